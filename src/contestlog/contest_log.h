@@ -1,0 +1,47 @@
+#pragma once
+// The in-memory log: slots 1 to capacity, numbered in advance, the current index and the next
+// number; and the LOG file, the exact image of the slots' records.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "contestlog/qso_record.h"
+
+namespace miru {
+
+struct BandBook;
+
+constexpr int kMaxCapacity = 3000;
+constexpr int kBytesPerContact = 90;
+
+struct ContestLog {
+  // slots[0] is unused; slots[1..capacity] are the contacts. One more slot after the last
+  // stands for the entry line of a full log, which can never be finished.
+  std::vector<QsoRecord> slots;
+  std::uint16_t capacity = 0;
+  int current = 1;  // the record being edited, 1..next
+  int next = 1;     // the number the next new contact gets; contacts 1..next-1 are logged
+
+  QsoRecord& at(int index) { return slots.at(static_cast<std::size_t>(index)); }
+  const QsoRecord& at(int index) const { return slots.at(static_cast<std::size_t>(index)); }
+  QsoRecord& currentRecord() { return at(current); }
+  int logged() const { return next - 1; }
+  bool full() const { return next > capacity; }
+};
+
+// Capacity for the free memory: bytes / 90, at most 3000.
+std::uint16_t CapacityFor(std::uint64_t freeBytes);
+// "   7" for 7, "1234" for 1234.
+FixedText<4> ContactNumberText(int index);
+
+void AllocateLog(ContestLog& log, std::uint64_t freeBytes);
+// Reads the LOG file into slots 1, 2, ... applying the load rule to each; sets next and leaves
+// current at the number of records read.
+void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& path);
+// Writes contact index at its place in the LOG file, on the device when it returns.
+void WriteQso(const ContestLog& log, int index, const std::filesystem::path& path);
+// Contacts 1..next-1 as LOG file bytes.
+std::vector<std::uint8_t> LogFileBytes(const ContestLog& log);
+
+}  // namespace miru

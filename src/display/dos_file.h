@@ -1,0 +1,34 @@
+#pragma once
+// File operations of the program. Every failure ends the program with the run-time error
+// report; a write is on the device (flushed and synced) when the call returns.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace miru {
+
+// The whole file's bytes. op names the operation for the error report.
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::string_view op);
+
+// Writes bytes at offset, creating the file when it does not exist; nothing else of the file
+// changes. Synced to the device before it returns.
+void WriteBytesAt(const std::filesystem::path& path, std::uint64_t offset,
+                  std::span<const std::uint8_t> bytes, std::string_view op);
+
+// Replaces the file whole: written to a temporary file in the same directory, synced, then
+// renamed over the old one, so a crash leaves either the old or the new file, never a part.
+void ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                 std::string_view op);
+inline void ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
+                        std::string_view op) {
+  ReplaceFile(path,
+              std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            bytes.size()),
+              op);
+}
+
+}  // namespace miru
