@@ -26,6 +26,8 @@ std::uint32_t TicksOfTimeOfDay(int hour, int minute, int second, int millisecond
 
 // Whether name matches a DOS pattern such as "*.PAR" (case-insensitive, * and ?).
 bool MatchesDosPattern(std::string_view name, std::string_view pattern);
+// The entries of a folder matching a DOS pattern, sorted by name.
+std::vector<std::string> FindFilesIn(const std::filesystem::path& dir, std::string_view pattern);
 
 class Machine {
  public:
