@@ -43,9 +43,11 @@ class RuntimeError : public std::runtime_error {
 // Raises the error nearest to errno for the named operation.
 [[noreturn]] void RaiseFileError(FileAccess access, std::string address);
 
-// Thrown to end the program with an exit status after an orderly shutdown.
+// Thrown to end the program with an exit status after an orderly shutdown. A message is
+// printed once the terminal is restored, so that it stays readable.
 struct ProgramExit {
   int status = 0;
+  std::string message;
 };
 
 }  // namespace miru

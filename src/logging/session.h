@@ -65,6 +65,7 @@ struct Session {
   ClockState clock;
   ScoreTotals totals;
   SessionHooks hooks;
+  Console::TickHandler savedTickHandler;  // the handler the clock replaced, put back at quit
 
   std::string parName() const { return baseName + ".PAR"; }
   std::string logName() const { return baseName + ".LOG"; }
