@@ -1,8 +1,9 @@
 #pragma once
-// The country prefix table read from CTCTY.DAT.
+// The country prefix table read from CTCTY.DAT: every listed prefix in file order, with a hash
+// index from prefix text to the first entry that lists it.
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,9 +11,10 @@
 
 namespace miru {
 
-class Console;
-
+// The room the table was laid out for; a longer file is still taken whole, up to the largest
+// count the 16-bit prefix count holds.
 constexpr int kMaxPrefixes = 3500;
+constexpr int kPrefixCountLimit = 65535;
 
 struct PrefixEntry {
   char pointsDigit = '0';     // '0'..'3'
@@ -20,12 +22,27 @@ struct PrefixEntry {
   FixedText<9> prefix;
 };
 
+// Open addressing over entry positions, so that a copied table keeps a valid index.
+struct PrefixIndex {
+  std::vector<std::uint32_t> slots;  // 0 is a free slot, otherwise entry position + 1
+  std::size_t keys = 0;              // distinct prefixes held
+  std::size_t covered = 0;           // entries [0, covered) are indexed
+};
+
 struct PrefixTable {
-  std::vector<PrefixEntry> entries;  // in file order
-  // A lookup index built once after loading (see country_index.h / the loader).
-  // Implementation detail owned by the countries library.
-  std::vector<std::uint32_t> index;
+  std::vector<PrefixEntry> entries;  // in file order; append through AddPrefixEntry
+  PrefixIndex index;
   int prefixCount() const { return static_cast<int>(entries.size()); }
 };
+
+// Appends the entry and indexes it; false (nothing added) once the table holds
+// kPrefixCountLimit entries.
+bool AddPrefixEntry(PrefixTable& table, const PrefixEntry& entry);
+
+// The first entry, in file order, whose prefix equals text as a whole; nullptr when none does.
+// Uses the index, or the plain scan when entries were added behind the index's back.
+const PrefixEntry* FindPrefix(const PrefixTable& table, std::string_view text);
+// The same answer by comparing every entry from the first.
+const PrefixEntry* FindPrefixPlainScan(const PrefixTable& table, std::string_view text);
 
 }  // namespace miru

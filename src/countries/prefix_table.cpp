@@ -1,0 +1,81 @@
+#include "countries/prefix_table.h"
+
+namespace miru {
+namespace {
+
+std::uint32_t HashOf(std::string_view text) {
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : text) {
+    h ^= static_cast<std::uint8_t>(c);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// Puts entry position pos into the slots unless its prefix is there already: the entry read
+// first keeps the slot.
+void Insert(const std::vector<PrefixEntry>& entries, PrefixIndex& index, std::size_t pos) {
+  const std::string_view key = entries[pos].prefix.view();
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
+    const std::uint32_t slot = index.slots[i];
+    if (slot == 0) {
+      index.slots[i] = static_cast<std::uint32_t>(pos + 1);
+      ++index.keys;
+      return;
+    }
+    if (entries[slot - 1].prefix.view() == key) return;
+  }
+}
+
+// Sized for every covered entry, so that the slots stay at most half full.
+void Rebuild(const std::vector<PrefixEntry>& entries, PrefixIndex& index) {
+  std::size_t size = 64;
+  while (size < 2 * index.covered + 2) size *= 2;
+  index.slots.assign(size, 0);
+  index.keys = 0;
+  for (std::size_t pos = 0; pos < index.covered; ++pos) {
+    if (!entries[pos].prefix.empty()) Insert(entries, index, pos);
+  }
+}
+
+}  // namespace
+
+bool AddPrefixEntry(PrefixTable& table, const PrefixEntry& entry) {
+  if (table.entries.size() >= static_cast<std::size_t>(kPrefixCountLimit)) return false;
+  PrefixIndex& index = table.index;
+  // Entries pushed directly are indexed by the rebuild as well.
+  const bool stale = index.covered != table.entries.size();
+  table.entries.push_back(entry);
+  index.covered = table.entries.size();
+  if (stale || (index.keys + 1) * 2 > index.slots.size()) {
+    Rebuild(table.entries, index);
+  } else if (!entry.prefix.empty()) {
+    // An empty prefix is never looked up, so it takes no slot.
+    Insert(table.entries, index, table.entries.size() - 1);
+  }
+  return true;
+}
+
+const PrefixEntry* FindPrefix(const PrefixTable& table, std::string_view text) {
+  const PrefixIndex& index = table.index;
+  if (index.covered != table.entries.size()) return FindPrefixPlainScan(table, text);
+  if (text.empty() || text.size() > FixedText<9>::kMax || index.slots.empty()) return nullptr;
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t i = HashOf(text) & mask;; i = (i + 1) & mask) {
+    const std::uint32_t slot = index.slots[i];
+    if (slot == 0) return nullptr;
+    const PrefixEntry& entry = table.entries[slot - 1];
+    if (entry.prefix.view() == text) return &entry;
+  }
+}
+
+const PrefixEntry* FindPrefixPlainScan(const PrefixTable& table, std::string_view text) {
+  if (text.empty()) return nullptr;
+  for (const PrefixEntry& entry : table.entries) {
+    if (entry.prefix.view() == text) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace miru
