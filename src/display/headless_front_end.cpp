@@ -26,6 +26,11 @@ HeadlessFrontEnd& HeadlessFrontEnd::Pause(std::chrono::milliseconds duration) {
   return *this;
 }
 
+HeadlessFrontEnd& HeadlessFrontEnd::Then(std::function<void()> check) {
+  script_.emplace_back(std::move(check));
+  return *this;
+}
+
 std::optional<PcKey> HeadlessFrontEnd::WaitKey(std::chrono::milliseconds timeout) {
   if (script_.empty()) {
     if (timeout.count() == 0) return std::nullopt;
@@ -35,6 +40,10 @@ std::optional<PcKey> HeadlessFrontEnd::WaitKey(std::chrono::milliseconds timeout
   script_.pop_front();
   if (const auto* pause = std::get_if<std::chrono::milliseconds>(&item)) {
     machine_.Advance(*pause);
+    return std::nullopt;
+  }
+  if (auto* check = std::get_if<std::function<void()>>(&item)) {
+    (*check)();
     return std::nullopt;
   }
   return std::get<PcKey>(item);

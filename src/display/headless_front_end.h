@@ -3,6 +3,7 @@
 // screen can be read back as UTF-8 text (and attributes).
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ class HeadlessFrontEnd : public FrontEnd {
   HeadlessFrontEnd& Key(std::uint8_t ch);
   HeadlessFrontEnd& Extended(std::uint8_t scan);
   HeadlessFrontEnd& Pause(std::chrono::milliseconds duration);
+  // Runs a check when the program has read every key before it and waits for the next one:
+  // the screen is then as the operator would see it.
+  HeadlessFrontEnd& Then(std::function<void()> check);
   std::size_t pending() const { return script_.size(); }
 
   std::optional<PcKey> WaitKey(std::chrono::milliseconds timeout) override;
@@ -38,7 +42,7 @@ class HeadlessFrontEnd : public FrontEnd {
   int presents() const { return presents_; }
 
  private:
-  using Item = std::variant<PcKey, std::chrono::milliseconds>;
+  using Item = std::variant<PcKey, std::chrono::milliseconds, std::function<void()>>;
   FakeMachine& machine_;
   std::deque<Item> script_;
   Screen shown_;

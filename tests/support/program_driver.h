@@ -1,0 +1,52 @@
+#pragma once
+// Drives the real program headless: a folder for its files, a fake clock, scripted keys. The
+// program runs until it ends or waits for a key the script does not have.
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "display/headless_front_end.h"
+#include "display/runtime_error.h"
+#include "support/temp_dir.h"
+
+namespace miru::testing {
+
+inline std::string ShippedCountryFile() {
+  std::ifstream in(std::string(MIRU_SOURCE_DIR) + "/data/CTCTY.DAT", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct ProgramDriver {
+  TempDir dir;
+  FakeMachine machine{dir.path(), DosDate{10, 6, 2026}, 14, 5, 0};
+  HeadlessFrontEnd keys{machine};
+  std::optional<Program> program;
+  std::optional<int> status;  // set when the program ended
+
+  ProgramDriver() { dir.Write("CTCTY.DAT", ShippedCountryFile()); }
+
+  // Starts the program with a command line (arguments after the program name) and runs it
+  // until it ends or the script runs out.
+  ProgramDriver& Start(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), "miru");
+    program.emplace(keys, machine);
+    try {
+      status = program->Run(args);
+    } catch (const ScriptEnded&) {
+    }
+    return *this;
+  }
+
+  Session& session() { return program->session(); }
+  const Screen& screen() { return program->console().screen(); }
+  std::string Row(int row, int from = 1, int to = 80) {
+    return ScreenText(screen(), row, from, to);
+  }
+  std::uint8_t Attr(int column, int row) { return screen().at(column, row).attr; }
+};
+
+}  // namespace miru::testing
