@@ -23,14 +23,14 @@ class FixedText {
 
   constexpr FixedText() = default;
   constexpr FixedText(std::string_view text) { Assign(text); }  // NOLINT: texts convert freely
-  constexpr FixedText(const char* text) { Assign(text); }       // NOLINT
+  constexpr FixedText(const char* text) { Assign(text ? text : ""); }  // NOLINT
 
   constexpr FixedText& operator=(std::string_view text) {
     Assign(text);
     return *this;
   }
   constexpr FixedText& operator=(const char* text) {
-    Assign(text);
+    Assign(text ? text : "");
     return *this;
   }
 
@@ -62,7 +62,16 @@ class FixedText {
   friend constexpr bool operator==(const FixedText& a, const FixedText& b) {
     return a.view() == b.view();
   }
+  // Texts of different maxima compare by their texts too.
+  template <std::size_t M>
+  friend constexpr bool operator==(const FixedText& a, const FixedText<M>& b) {
+    return a.view() == b.view();
+  }
   friend constexpr bool operator==(const FixedText& a, std::string_view b) { return a.view() == b; }
+  // Without this a literal converts both ways and the comparison is ambiguous.
+  friend constexpr bool operator==(const FixedText& a, const char* b) {
+    return a.view() == std::string_view(b ? b : "");
+  }
 
  private:
   std::uint8_t length_ = 0;
