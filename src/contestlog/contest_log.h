@@ -37,9 +37,11 @@ FixedText<4> ContactNumberText(int index);
 
 void AllocateLog(ContestLog& log, std::uint64_t freeBytes);
 // Reads the LOG file into slots 1, 2, ... applying the load rule to each; sets next and leaves
-// current at the number of records read.
+// current at the number of records read. A file with more records than capacity grows the log
+// to hold them all (the log is then full); one with more than 9999 is a run-time error.
 void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& path);
-// Writes contact index at its place in the LOG file, on the device when it returns.
+// Writes contact index at its place in the LOG file, on the device when it returns. An index
+// outside 1..capacity (the entry line of a full log) is not written.
 void WriteQso(const ContestLog& log, int index, const std::filesystem::path& path);
 // Contacts 1..next-1 as LOG file bytes.
 std::vector<std::uint8_t> LogFileBytes(const ContestLog& log);

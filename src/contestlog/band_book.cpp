@@ -1,0 +1,151 @@
+#include "contestlog/band_book.h"
+
+#include <algorithm>
+#include <string>
+
+#include "contestlog/contest_log.h"
+#include "contestlog/log_view.h"
+
+namespace miru {
+
+namespace {
+
+constexpr int kDistrictColumn = 53;
+constexpr int kCountryColumn = 46;
+
+bool CountsDistricts(BandIndex b) { return b == 2 || b == 3; }
+
+// Band 0 (a band text that is none of the six) keeps no list and no totals.
+BandIndex BandOf(const ContestLog& log, int index) { return BandIndexOf(log.at(index).band); }
+
+bool HoldsDistrict(const QsoRecord& qso) {
+  return !qso.exchangeReceived.empty() && !StartsWithDigit(qso.exchangeReceived);
+}
+
+// Looks for text in a list: the entry where it was found, or the first empty entry, or
+// kMultListSize when the list is full without it.
+struct ListSearch {
+  bool found = false;
+  int at = kMultListSize;
+};
+
+ListSearch Search(const BandMultList& list, const FixedText<6>& text) {
+  for (int i = 0; i < kMultListSize; ++i) {
+    const FixedText<6>& entry = list.entries[static_cast<std::size_t>(i)];
+    // The empty entry that ends the list is compared too, so an empty text is never new.
+    if (entry == text) return {true, i};
+    if (entry.empty()) return {false, i};
+  }
+  return {};
+}
+
+// A list that already holds 250 entries takes no further multiplier: the new one is answered
+// as not new, so the score never claims a multiplier that the lists (and the statistics
+// counted from them) cannot show.
+bool AddIfNew(BandBook& book, BandIndex b, const FixedText<6>& text, MultAction action) {
+  if (b < 1 || b > kBandCount) return false;
+  BandMultList& list = book.lists[static_cast<std::size_t>(b)];
+  const ListSearch search = Search(list, text);
+  if (search.found || search.at >= kMultListSize) return false;
+  if (action == MultAction::Add) {
+    list.entries[static_cast<std::size_t>(search.at)] = text;
+    ++book.totals[static_cast<std::size_t>(b)].multCount;
+  }
+  return true;
+}
+
+FixedText<6> DistrictKey(std::string_view exchange) {
+  std::string key(exchange.substr(0, std::min<std::size_t>(exchange.size(), 6)));
+  key += "_   ";
+  return FixedText<6>(key);
+}
+
+bool AddDistrict(BandBook& book, ContestLog& log, int index, std::string_view exchange,
+                 const LogScreen* screen) {
+  const BandIndex b = BandOf(log, index);
+  const FixedText<6> key = DistrictKey(exchange);
+  QsoRecord& qso = log.at(index);
+  qso.district.Clear();
+  if (!AddIfNew(book, b, key, MultAction::Add)) return false;
+  qso.district = key.view().substr(0, 3);
+  if (screen != nullptr && index == log.current) {
+    WriteAtCurrentRow(screen->con, screen->view, kDistrictColumn, qso.district);
+  }
+  return true;
+}
+
+void CountContact(BandBook& book, BandIndex b, const QsoRecord& qso) {
+  if (b < 1 || b > kBandCount) return;
+  BandTotals& totals = book.totals[static_cast<std::size_t>(b)];
+  ++totals.qsoCount;
+  totals.pointTotal += qso.points;
+}
+
+}  // namespace
+
+bool CheckCountryMult(BandBook& book, const ContestLog& log, int index, std::string_view country,
+                      MultAction action) {
+  return AddIfNew(book, BandOf(log, index), FixedText<6>(country), action);
+}
+
+bool AddDistrictMult(BandBook& book, ContestLog& log, int index, std::string_view exchange,
+                     ShowOnScreen show, LogScreen screen) {
+  return AddDistrict(book, log, index, exchange, show == ShowOnScreen::Yes ? &screen : nullptr);
+}
+
+void MarkNeededBands(BandBook& book, std::string_view country) {
+  const FixedText<6> wanted(country);
+  for (BandIndex b = 2; b <= kBandCount; ++b) {
+    const auto& list = book.lists[static_cast<std::size_t>(b)];
+    const int count =
+        std::min<int>(book.totals[static_cast<std::size_t>(b)].multCount, kMultListSize);
+    bool needed = true;
+    for (int i = 0; i < count; ++i) {
+      if (list.entries[static_cast<std::size_t>(i)] == wanted) needed = false;
+    }
+    book.neededBands[static_cast<std::size_t>(b)] = needed;
+  }
+}
+
+void ApplyLoadRule(BandBook& book, ContestLog& log, int index) {
+  const BandIndex b = BandOf(log, index);
+  QsoRecord& qso = log.at(index);
+  if (!CheckCountryMult(book, log, index, qso.countryPrefix, MultAction::Add)) {
+    qso.countryPrefix.Clear();
+  }
+  if (HoldsDistrict(qso) && CountsDistricts(b)) {
+    AddDistrict(book, log, index, qso.exchangeReceived, nullptr);
+  }
+  CountContact(book, b, qso);
+}
+
+void RecountLog(BandBook& book, ContestLog& log, int edited, const CountryResolver& resolve,
+                LogScreen screen) {
+  for (std::size_t b = 0; b < book.lists.size(); ++b) {
+    book.lists[b] = BandMultList{};
+    book.totals[b] = BandTotals{};
+  }
+  for (int j = 1; j <= log.next - 1; ++j) {
+    const BandIndex b = BandOf(log, j);
+    if (j == edited) WriteAtCurrentRow(screen.con, screen.view, kDistrictColumn, "    ");
+    QsoRecord& qso = log.at(j);
+    if (b >= 1 && b <= kBandCount) {
+      FixedText<6> country;
+      std::uint8_t points = 0;
+      resolve(qso, country, points);
+      if (CheckCountryMult(book, log, j, country, MultAction::Add)) {
+        qso.countryPrefix = country.view();  // the bytes after the text stay as stored
+        qso.points = points;
+        if (j == log.current) {
+          WriteAtCurrentRow(screen.con, screen.view, kCountryColumn, qso.countryPrefix);
+        }
+      }
+    }
+    CountContact(book, b, qso);
+    if (HoldsDistrict(qso) && CountsDistricts(b)) {
+      AddDistrict(book, log, j, qso.exchangeReceived, &screen);
+    }
+  }
+}
+
+}  // namespace miru

@@ -1,0 +1,98 @@
+#include "contestlog/contest_log.h"
+
+#include <algorithm>
+#include <string>
+
+#include "contestlog/band_book.h"
+#include "display/dos_file.h"
+#include "display/runtime_error.h"
+
+namespace miru {
+
+namespace {
+
+// A contact number has four digits, so no log can hold more contacts than this.
+constexpr int kMaxLoadableContacts = 9999;
+
+// Slots 0..capacity+1: slot 0 unused, capacity+1 the entry line of a full log. Slots that
+// already exist keep their records.
+void EnsureSlots(ContestLog& log) {
+  const std::size_t wanted = static_cast<std::size_t>(log.capacity) + 2;
+  const std::size_t had = log.slots.size();
+  if (had >= wanted) return;
+  log.slots.resize(wanted);
+  for (std::size_t i = std::max<std::size_t>(had, 1); i < wanted; ++i) {
+    log.slots[i].number = ContactNumberText(static_cast<int>(i));
+  }
+}
+
+std::string OperationName(std::string_view op, const std::filesystem::path& path) {
+  return std::string(op) + " " + path.filename().string();
+}
+
+}  // namespace
+
+std::uint16_t CapacityFor(std::uint64_t freeBytes) {
+  return static_cast<std::uint16_t>(
+      std::min<std::uint64_t>(freeBytes / kBytesPerContact, kMaxCapacity));
+}
+
+FixedText<4> ContactNumberText(int index) {
+  std::string digits = std::to_string(index);
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), ' ');
+  return FixedText<4>(digits);
+}
+
+void AllocateLog(ContestLog& log, std::uint64_t freeBytes) {
+  log.slots.clear();
+  log.capacity = CapacityFor(freeBytes);
+  EnsureSlots(log);
+  log.current = 1;
+  log.next = 1;
+}
+
+void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& path) {
+  const std::string op = OperationName("LoadLogFile", path);
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path, op);
+  const std::size_t records = bytes.size() / kQsoRecordSize;
+
+  // Every stored contact gets a slot, even beyond the capacity: the log is then full and
+  // takes no new contact, and the quit rewrite keeps them all.
+  if (records > static_cast<std::size_t>(kMaxLoadableContacts)) {
+    RaiseRuntimeError(dos::kHeapOverflow, op);
+  }
+  if (records > log.capacity) log.capacity = static_cast<std::uint16_t>(records);
+  EnsureSlots(log);
+
+  const int n = static_cast<int>(records);
+  for (int k = 1; k <= n; ++k) {
+    log.at(k) = DecodeQso(bytes.data() + static_cast<std::size_t>(k - 1) * kQsoRecordSize);
+    ApplyLoadRule(book, log, k);
+  }
+  log.next = n + 1;
+  log.at(log.next).reportSent = "59";
+  log.at(log.next).reportReceived = "59";
+  log.current = n;
+}
+
+void WriteQso(const ContestLog& log, int index, const std::filesystem::path& path) {
+  // The entry line of a full log has no place in the file; writing it would add a contact
+  // that the log cannot hold.
+  if (index < 1 || index > log.capacity) return;
+  const QsoBytes bytes = EncodeQso(log.at(index));
+  WriteBytesAt(path, static_cast<std::uint64_t>(index - 1) * kQsoRecordSize, bytes,
+               OperationName("WriteQso", path));
+}
+
+std::vector<std::uint8_t> LogFileBytes(const ContestLog& log) {
+  std::vector<std::uint8_t> bytes;
+  const int last = std::min(log.next - 1, static_cast<int>(log.capacity));
+  bytes.reserve(static_cast<std::size_t>(std::max(last, 0)) * kQsoRecordSize);
+  for (int i = 1; i <= last; ++i) {
+    const QsoBytes record = EncodeQso(log.at(i));
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
+}  // namespace miru
