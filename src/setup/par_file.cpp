@@ -57,9 +57,9 @@ std::uint32_t ParseWorkedTicks(std::string_view line, std::string_view op) {
 
 std::string WriteStationParams(const StationParams& params, std::uint32_t workedTicks) {
   std::string bytes;
-  for (std::string_view text : {params.callsign.view(), params.operatorName.view(),
-                                params.homeAddress.view(), params.portableAddress.view(),
-                                params.district.view()}) {
+  for (std::string_view text :
+       {params.callsign.view(), params.operatorName.view(), params.homeAddress.view(),
+        params.portableAddress.view(), params.district.view()}) {
     bytes += text;
     bytes += "\r\n";
   }
@@ -85,8 +85,7 @@ std::uint32_t ParseStationParams(std::span<const std::uint8_t> bytes, StationPar
 void ReadStationParams(const std::filesystem::path& path, StationParams& params,
                        std::uint32_t& workedTicks) {
   const std::vector<std::uint8_t> bytes = ReadWholeFile(path, "ReadStationParams");
-  workedTicks =
-      ParseStationParams(bytes, params, "ReadStationParams " + path.filename().string());
+  workedTicks = ParseStationParams(bytes, params, "ReadStationParams " + path.filename().string());
 }
 
 void SaveStationParams(const std::filesystem::path& path, const StationParams& params,

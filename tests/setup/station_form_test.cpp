@@ -15,8 +15,7 @@
 namespace miru {
 namespace {
 
-constexpr int kCallRow = 5, kOperatorRow = 9, kHomeRow = 11, kPortableRow = 13,
-              kDistrictRow = 15;
+constexpr int kCallRow = 5, kOperatorRow = 9, kHomeRow = 11, kPortableRow = 13, kDistrictRow = 15;
 
 struct StationFormTest : ::testing::Test {
   testing::TempDir dir;
@@ -55,7 +54,8 @@ TEST_F(StationFormTest, TheFormAsTyped) {
   fe.Key(key::kCtrlEnter);
   Run(12345);
 
-  EXPECT_EQ(dir.Read("TEST.PAR"), "CT1ABC\r\nJOAO SILVA\r\nRUA DAS FLORES 12\r\n\r\nLX\r\n12345\r\n");
+  EXPECT_EQ(dir.Read("TEST.PAR"),
+            "CT1ABC\r\nJOAO SILVA\r\nRUA DAS FLORES 12\r\n\r\nLX\r\n12345\r\n");
   EXPECT_EQ(Files(), std::vector<std::string>{"TEST.PAR"});
   EXPECT_EQ(params.callsign, "CT1ABC");
   EXPECT_EQ(params.operatorName, "JOAO SILVA");
@@ -153,11 +153,10 @@ TEST_F(StationFormTest, ARefusedDistrictShowsTheListAndIsAskedAgain) {
   fe.Type("xx").Key(key::kEnter);
   EXPECT_EQ(RowWhereScriptEnds(), kDistrictRow);
   EXPECT_EQ(Row(22, 1, 40), " List of valid district abbreviations : ");
-  EXPECT_EQ(Row(23), " AV,BJ,BR,BG,CB,CO,EV,FR,GD,LR,LX,PG,PT,SR,ST,VC,VR,VS,AC,MD," +
-                         std::string(19, ' '));
+  EXPECT_EQ(Row(23),
+            " AV,BJ,BR,BG,CB,CO,EV,FR,GD,LR,LX,PG,PT,SR,ST,VC,VR,VS,AC,MD," + std::string(19, ' '));
   EXPECT_EQ(Row(kDistrictRow, 26, 27), "  ");
   EXPECT_EQ(Row(20, 20, 48), std::string(29, ' '));  // no accept prompt yet
-
 }
 
 TEST_F(StationFormTest, ADistrictInLowerCaseIsAcceptedAfterARefusal) {
@@ -198,7 +197,10 @@ TEST_F(StationFormTest, AnyOtherKeyAtThePromptGoesBackToTheCallsignKeepingTheVal
 
 TEST_F(StationFormTest, EscInAnyFieldEndsTheProgramWritingNothing) {
   const std::vector<std::vector<std::uint8_t>> before = {
-      {}, {key::kTab}, {key::kTab, key::kEnter}, {key::kTab, key::kEnter, key::kEnter},
+      {},
+      {key::kTab},
+      {key::kTab, key::kEnter},
+      {key::kTab, key::kEnter, key::kEnter},
       {key::kTab, key::kEnter, key::kEnter, key::kEnter}};
   for (std::size_t field = 0; field < before.size(); ++field) {
     SCOPED_TRACE(field);
