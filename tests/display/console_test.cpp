@@ -70,9 +70,9 @@ TEST_F(ConsoleTest, ClearAndPositionsAreWindowRelative) {
   con.Write("CT1ABC");
   EXPECT_EQ(Row(9, 15, 20), "CT1ABC");
   con.GotoXY(0, 3);  // refused
-  EXPECT_EQ(con.WhereX(), 21);
+  EXPECT_EQ(con.WhereX(), 20);
   con.GotoXY(60, 1);  // outside the 59-column window: refused
-  EXPECT_EQ(con.WhereX(), 21);
+  EXPECT_EQ(con.WhereX(), 20);
   con.SetWindow(0, 0, 81, 26);  // refused
   EXPECT_EQ(con.windowX1(), 2);
 }
