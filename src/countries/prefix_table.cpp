@@ -1,15 +1,39 @@
 #include "countries/prefix_table.h"
 
+#include <algorithm>
+#include <array>
+
 namespace miru {
 namespace {
 
+constexpr std::size_t kPrefixMax = FixedText<9>::kMax;
+
+// FNV-1a: the hash of a text extends the hash of its leading part, so all leading parts of a
+// call are hashed in one pass.
+constexpr std::uint32_t kHashStart = 2166136261u;
+constexpr std::uint32_t HashStep(std::uint32_t h, char c) {
+  return (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+}
+
 std::uint32_t HashOf(std::string_view text) {
-  std::uint32_t h = 2166136261u;  // FNV-1a
-  for (char c : text) {
-    h ^= static_cast<std::uint8_t>(c);
-    h *= 16777619u;
-  }
+  std::uint32_t h = kHashStart;
+  for (char c : text) h = HashStep(h, c);
   return h;
+}
+
+const PrefixEntry* Probe(const PrefixTable& table, std::string_view text, std::uint32_t hash) {
+  const PrefixIndex& index = table.index;
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint32_t slot = index.slots[i];
+    if (slot == 0) return nullptr;
+    const PrefixEntry& entry = table.entries[slot - 1];
+    if (entry.prefix.view() == text) return &entry;
+  }
+}
+
+bool IndexUsable(const PrefixTable& table) {
+  return table.index.covered == table.entries.size() && !table.index.slots.empty();
 }
 
 // Puts entry position pos into the slots unless its prefix is there already: the entry read
@@ -58,16 +82,28 @@ bool AddPrefixEntry(PrefixTable& table, const PrefixEntry& entry) {
 }
 
 const PrefixEntry* FindPrefix(const PrefixTable& table, std::string_view text) {
-  const PrefixIndex& index = table.index;
-  if (index.covered != table.entries.size()) return FindPrefixPlainScan(table, text);
-  if (text.empty() || text.size() > FixedText<9>::kMax || index.slots.empty()) return nullptr;
-  const std::size_t mask = index.slots.size() - 1;
-  for (std::size_t i = HashOf(text) & mask;; i = (i + 1) & mask) {
-    const std::uint32_t slot = index.slots[i];
-    if (slot == 0) return nullptr;
-    const PrefixEntry& entry = table.entries[slot - 1];
-    if (entry.prefix.view() == text) return &entry;
+  if (table.index.covered != table.entries.size()) return FindPrefixPlainScan(table, text);
+  if (text.empty() || text.size() > kPrefixMax || !IndexUsable(table)) return nullptr;
+  return Probe(table, text, HashOf(text));
+}
+
+const PrefixEntry* FindLongestPrefix(const PrefixTable& table, std::string_view text) {
+  // No prefix is longer than 9, so longer leading parts cannot be listed.
+  text = text.substr(0, std::min(text.size(), kPrefixMax));
+  if (table.index.covered != table.entries.size()) {
+    for (std::size_t len = text.size(); len > 0; --len) {
+      if (const PrefixEntry* found = FindPrefixPlainScan(table, text.substr(0, len))) return found;
+    }
+    return nullptr;
   }
+  if (!IndexUsable(table)) return nullptr;
+  std::array<std::uint32_t, kPrefixMax + 1> hashes;
+  hashes[0] = kHashStart;
+  for (std::size_t i = 0; i < text.size(); ++i) hashes[i + 1] = HashStep(hashes[i], text[i]);
+  for (std::size_t len = text.size(); len > 0; --len) {
+    if (const PrefixEntry* found = Probe(table, text.substr(0, len), hashes[len])) return found;
+  }
+  return nullptr;
 }
 
 const PrefixEntry* FindPrefixPlainScan(const PrefixTable& table, std::string_view text) {

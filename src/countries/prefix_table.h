@@ -45,4 +45,8 @@ const PrefixEntry* FindPrefix(const PrefixTable& table, std::string_view text);
 // The same answer by comparing every entry from the first.
 const PrefixEntry* FindPrefixPlainScan(const PrefixTable& table, std::string_view text);
 
+// The entry of the longest non-empty leading part of text that is listed (the first read of
+// that prefix); nullptr when no leading part is listed.
+const PrefixEntry* FindLongestPrefix(const PrefixTable& table, std::string_view text);
+
 }  // namespace miru

@@ -64,14 +64,7 @@ std::string ReducePortableCall(std::string_view call) {
 
 void ResolveCountry(const PrefixTable& table, const QsoRecord& qso, FixedText<6>& countryPrefix,
                     std::uint8_t& points) {
-  const std::string c = LookedUpCall(qso);
-  const std::string_view view = c;
-  const PrefixEntry* found = nullptr;
-  // No prefix is longer than 9, so the longer leading parts cannot be listed.
-  for (std::size_t len = std::min(view.size(), FixedText<9>::kMax); len > 0 && !found; --len) {
-    found = FindPrefix(table, view.substr(0, len));
-  }
-  Answer(found, qso, countryPrefix, points);
+  Answer(FindLongestPrefix(table, LookedUpCall(qso)), qso, countryPrefix, points);
 }
 
 void ResolveCountryPlainScan(const PrefixTable& table, const QsoRecord& qso,

@@ -159,6 +159,7 @@ TEST(PrefixTableTest, EntriesAddedAroundTheIndexAreStillFound) {
   table.entries.push_back(direct);
   ASSERT_NE(FindPrefix(table, "BB"), nullptr);
   EXPECT_EQ(FindPrefix(table, "BB")->countryId, "BB   ");
+  EXPECT_EQ(Resolve(table, "BB1XYZ", "20 ", false).country, "BB   ");
 
   // Adding through the table indexes the direct entry as well.
   direct.prefix = "CC";
