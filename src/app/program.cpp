@@ -1,0 +1,130 @@
+#include "app/program.h"
+
+#include "app/main_screen.h"
+#include "commands/quit.h"
+#include "commands/run_command.h"
+#include "contestlog/dupe_check.h"
+#include "countries/country_file.h"
+#include "display/popups.h"
+#include "display/runtime_error.h"
+#include "logging/clock.h"
+#include "logging/entry_loop.h"
+#include "logging/log_window.h"
+#include "logging/statistics.h"
+#include "setup/contest_picker.h"
+#include "setup/par_file.h"
+#include "setup/station_form.h"
+
+namespace miru {
+namespace {
+
+// The command-line name is checked like a typed one, so that it cannot put the contest's
+// files outside the current directory.
+void RefuseUnsafeArgument(const std::string& arg) {
+  if (BaseNameFromArgument(arg)) return;
+  throw ProgramExit{2, "miru: \"" + arg +
+                           "\" is not a contest name. Use up to 8 characters without a path, "
+                           "blank, dot or any of ( ) * + , / : ; < = > ? [ \\ ]"};
+}
+
+}  // namespace
+
+Program::Program(FrontEnd& frontEnd, Machine& machine)
+    : con_(frontEnd, machine), session_(con_, machine) {}
+
+int Program::Run(const std::vector<std::string>& args) {
+  try {
+    StartUp(args);
+    RunEntryLoop(session_);
+    return 0;
+  } catch (const ProgramExit& exit) {
+    exitMessage_ = exit.message;
+    return exit.status;
+  }
+}
+
+void Program::ChooseContest(const std::vector<std::string>& args) {
+  Session& s = session_;
+  if (args.size() > 1) {
+    s.baseName = *BaseNameFromArgument(args[1]);
+    return;
+  }
+  con_.LineEnd();
+  const int row = PickContestFile(con_, 5, 3, 73, 19, "*.PAR", 11, 10);
+  con_.SetWindow(1, 1, kScreenWidth, kScreenHeight);
+  do {
+    con_.GotoXY(5, row);
+    con_.Write("Enter file name (max. 8 char) : ");
+    // In capitals, as the file system of the PC knew no case: "old" is the contest OLD.
+    s.baseName = UpperCase(con_.ReadLine().substr(0, 8));
+  } while (!IsValidFileName(s.baseName));
+  ClosePopup(con_);
+}
+
+void Program::WireHooks() {
+  Session& s = session_;
+  s.hooks.runCommand = [&s](std::string_view text) { return RunCommand(s, text); };
+  s.hooks.confirmQuit = [&s] { ConfirmQuit(s); };
+}
+
+void Program::StartUp(const std::vector<std::string>& args) {
+  Session& s = session_;
+  // A refused contest name is answered before anything is shown or written.
+  if (args.size() > 1) RefuseUnsafeArgument(args[1]);
+
+  con_.SetWindow(1, 1, kScreenWidth, kScreenHeight);
+  con_.ClearWindow();
+  s.clock = ClockState{};
+  s.editor = EditorState{};
+  s.book = BandBook{};
+  AllocateLog(s.log, s.machine.LargestFreeBlock());
+  WireHooks();
+
+  if (!s.machine.FileExists("CTCTY.DAT")) {
+    con_.Write("File CTCTY.DAT missing program aborted...");
+    con_.LineEnd();
+    throw ProgramExit{0, "File CTCTY.DAT missing program aborted..."};
+  }
+  LoadCountryFile(con_, s.machine, s.prefixes);
+
+  s.log.current = 1;
+  s.log.next = 1;
+  s.view.currentRow = 1;
+  s.currentBand = 4;
+  con_.ClearWindow();
+
+  ChooseContest(args);
+
+  if (!s.machine.FileExists(s.parName())) 
+    EditStationParams(con_, s.machine, s.station, s.baseName, s.clock.workedTicks);
+
+  con_.SetWindow(1, 1, kScreenWidth, kScreenHeight);
+  con_.ClearWindow();
+  con_.GotoXY(63, 1);
+  con_.Write("TIME-");
+  DrawLogFrame(con_);
+
+  SelectLogWindow(con_);
+  con_.ClearWindow();
+  con_.TextColor(colour::kWhite);
+
+  if (s.machine.FileExists(s.parName())) {
+    ReadStationParams(s.machine.PathOf(s.parName()), s.station, s.clock.workedTicks);
+    if (s.machine.FileExists(s.logName())) {
+      LoadLogFile(s.log, s.book, s.logPath());
+      ShowLogTail(s);
+    }
+  }
+
+  DrawTitleArea(con_, s.baseName, s.station);
+  DrawStatisticsFrame(con_);
+  RefreshStatistics(con_, s.book, s.totals, s.currentBand, s.log.next, s.clock.workedTicks,
+                    static_cast<std::uint16_t>(s.log.next - 1));
+  RunCommand(s, "HELP");
+  CheckDupe(con_, s.log, s.book, s.view, "", "");
+  ConfirmSystemTime(con_, s.machine);
+
+  s.savedTickHandler = con_.InstallTickHandler([&s] { TimerTickHandler(s.con, s.clock); });
+}
+
+}  // namespace miru

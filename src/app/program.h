@@ -1,0 +1,38 @@
+#pragma once
+// The program object: it owns the console and every piece of state, runs the start-up and
+// then the entry loop. A test builds one over a headless front end and a fake machine.
+
+#include <string>
+#include <vector>
+
+#include "display/console.h"
+#include "logging/session.h"
+
+namespace miru {
+
+class Program {
+ public:
+  Program(FrontEnd& frontEnd, Machine& machine);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Runs from start-up to the end; returns the exit status. A run-time error propagates as
+  // RuntimeError for the caller to report once the terminal is restored; a ProgramExit's
+  // message is in exitMessage().
+  int Run(const std::vector<std::string>& args);
+  const std::string& exitMessage() const { return exitMessage_; }
+
+  Console& console() { return con_; }
+  Session& session() { return session_; }
+
+ private:
+  void StartUp(const std::vector<std::string>& args);
+  void ChooseContest(const std::vector<std::string>& args);
+  void WireHooks();
+
+  Console con_;
+  Session session_;
+  std::string exitMessage_;
+};
+
+}  // namespace miru
