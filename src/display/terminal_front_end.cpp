@@ -1,0 +1,691 @@
+#include "display/terminal_front_end.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "display/cp437.h"
+#include "display/runtime_error.h"
+
+// Last: terminfo's header defines a macro for every capability name.
+#include <term.h>
+
+namespace miru {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// ---------------------------------------------------------------------------------------------
+// Putting the terminal back from a signal handler or from exit(). A handler can reach only
+// static storage, so the one terminal that owns the handlers leaves here what is needed to
+// restore it with async-signal-safe calls alone: the saved modes and the bytes to write.
+
+constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV,
+                                              SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr std::array<int, 3> kOtherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::size_t kSignalCount = kEndingSignals.size() + kOtherSignals.size();
+constexpr std::size_t kSequenceRoom = 512;
+
+struct RestoreSlot {
+  volatile sig_atomic_t armed = 0;  // the terminal is in the program's modes
+  bool taken = false;
+  bool exitHookSet = false;
+  int inFd = -1, outFd = -1;
+  int wakeRead = -1, wakeWrite = -1;
+  termios saved{}, raw{};
+  char leave[kSequenceRoom]{};
+  std::size_t leaveLength = 0;
+  char enter[kSequenceRoom]{};
+  std::size_t enterLength = 0;
+  std::array<int, kSignalCount> signals{};
+  std::array<struct sigaction, kSignalCount> previous{};
+  std::array<bool, kSignalCount> installed{};
+  alignas(16) char altStack[64 * 1024];
+};
+
+RestoreSlot& Slot() {
+  static RestoreSlot slot;
+  return slot;
+}
+
+void WriteAllRaw(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void RestoreFromSlot(RestoreSlot& s) {
+  if (!s.armed) return;
+  s.armed = 0;
+  WriteAllRaw(s.outFd, s.leave, s.leaveLength);
+  ::tcsetattr(s.inFd, TCSANOW, &s.saved);
+}
+
+void EnterFromSlot(RestoreSlot& s) {
+  ::tcsetattr(s.inFd, TCSANOW, &s.raw);
+  WriteAllRaw(s.outFd, s.enter, s.enterLength);
+  s.armed = 1;
+}
+
+void Wake(RestoreSlot& s, char why) {
+  if (s.wakeWrite >= 0) {
+    [[maybe_unused]] const ssize_t ignored = ::write(s.wakeWrite, &why, 1);
+  }
+}
+
+int SlotIndex(const RestoreSlot& s, int sig) {
+  for (std::size_t i = 0; i < kSignalCount; ++i) {
+    if (s.signals[i] == sig) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void OnEndingSignal(int sig) {
+  const int savedErrno = errno;
+  RestoreSlot& s = Slot();
+  RestoreFromSlot(s);
+  // The signal then takes the course it would have taken without us; it is blocked while
+  // this handler runs and arrives as soon as the handler returns.
+  const int i = SlotIndex(s, sig);
+  if (i >= 0) {
+    ::sigaction(sig, &s.previous[i], nullptr);
+  } else {
+    ::signal(sig, SIG_DFL);
+  }
+  ::raise(sig);
+  errno = savedErrno;
+}
+
+void OnStop(int sig) {
+  const int savedErrno = errno;
+  RestoreSlot& s = Slot();
+  const bool wasArmed = s.armed;
+  RestoreFromSlot(s);
+  struct sigaction dfl{};
+  dfl.sa_handler = SIG_DFL;
+  struct sigaction ours{};
+  ::sigaction(sig, &dfl, &ours);
+  sigset_t set;
+  ::sigemptyset(&set);
+  ::sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);  // the process stops here until it is continued
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+  ::sigaction(sig, &ours, nullptr);
+  if (wasArmed) {
+    EnterFromSlot(s);
+    Wake(s, 'c');
+  }
+  errno = savedErrno;
+}
+
+void OnContinue(int) {
+  const int savedErrno = errno;
+  RestoreSlot& s = Slot();
+  // The shell may have changed the modes and the screen while the program was stopped.
+  if (s.armed) {
+    EnterFromSlot(s);
+    Wake(s, 'c');
+  }
+  errno = savedErrno;
+}
+
+void OnResize(int) {
+  const int savedErrno = errno;
+  Wake(Slot(), 'w');
+  errno = savedErrno;
+}
+
+void RestoreAtExit() { RestoreFromSlot(Slot()); }
+
+void CopyInto(char* room, std::size_t& length, const std::string& bytes) {
+  length = std::min(bytes.size(), kSequenceRoom);
+  std::memcpy(room, bytes.data(), length);
+}
+
+void InstallHandlers(RestoreSlot& s) {
+  std::size_t i = 0;
+  for (int sig : kEndingSignals) s.signals[i++] = sig;
+  for (int sig : kOtherSignals) s.signals[i++] = sig;
+
+  // A crash by stack overflow still finds a stack to restore the terminal on.
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+    stack_t alt{};
+    alt.ss_sp = s.altStack;
+    alt.ss_size = sizeof s.altStack;
+    ::sigaltstack(&alt, nullptr);
+  }
+
+  for (std::size_t k = 0; k < kSignalCount; ++k) {
+    const int sig = s.signals[k];
+    struct sigaction old{};
+    ::sigaction(sig, nullptr, &old);
+    s.installed[k] = false;
+    // A signal the shell told us to ignore (nohup, a background job) stays ignored.
+    if (old.sa_handler == SIG_IGN) continue;
+    struct sigaction act{};
+    ::sigemptyset(&act.sa_mask);
+    if (sig == SIGTSTP) {
+      act.sa_handler = OnStop;
+      act.sa_flags = SA_RESTART;
+    } else if (sig == SIGCONT) {
+      act.sa_handler = OnContinue;
+      act.sa_flags = SA_RESTART;
+    } else if (sig == SIGWINCH) {
+      act.sa_handler = OnResize;
+      act.sa_flags = SA_RESTART;
+    } else {
+      act.sa_handler = OnEndingSignal;
+      act.sa_flags = SA_ONSTACK;
+    }
+    if (::sigaction(sig, &act, &s.previous[k]) == 0) s.installed[k] = true;
+  }
+  if (!s.exitHookSet) {
+    std::atexit(RestoreAtExit);
+    s.exitHookSet = true;
+  }
+}
+
+void RemoveHandlers(RestoreSlot& s) {
+  for (std::size_t k = 0; k < kSignalCount; ++k) {
+    if (s.installed[k]) ::sigaction(s.signals[k], &s.previous[k], nullptr);
+    s.installed[k] = false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// terminfo
+
+// Padding ("$<5>") matters only to terminals of a real serial line; it is dropped rather
+// than sent as text.
+std::string StripPadding(const char* s) {
+  std::string out;
+  if (!s) return out;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close) {
+        p = close;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+std::string StringCap(const char* name) {
+  char* s = ::tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return StripPadding(s);
+}
+
+TerminalCaps LoadCaps(const std::string& term, int fd) {
+  int err = 0;
+  if (::setupterm(term.empty() ? nullptr : term.c_str(), fd, &err) != 0) {
+    const char* name = term.empty() ? std::getenv("TERM") : term.c_str();
+    throw std::runtime_error(std::string("miru: the terminal type \"") + (name ? name : "") +
+                             "\" is not in the terminfo database; set TERM, for example "
+                             "TERM=xterm-256color");
+  }
+  TerminalCaps c;
+  c.cup = StringCap("cup");
+  c.clear = StringCap("clear");
+  c.sgr0 = StringCap("sgr0");
+  c.bold = StringCap("bold");
+  c.rev = StringCap("rev");
+  c.setaf = StringCap("setaf");
+  c.setab = StringCap("setab");
+  c.civis = StringCap("civis");
+  c.cnorm = StringCap("cnorm");
+  c.cvvis = StringCap("cvvis");
+  c.ss = StringCap("Ss");
+  c.se = StringCap("Se");
+  c.smcup = StringCap("smcup");
+  c.rmcup = StringCap("rmcup");
+  c.rmam = StringCap("rmam");
+  c.smam = StringCap("smam");
+  const int colours = ::tigetnum(const_cast<char*>("colors"));
+  c.colours = colours > 0 ? colours : 0;
+  if (c.setaf.empty() || c.setab.empty()) c.colours = 0;
+  c.autoMargins = ::tigetflag(const_cast<char*>("am")) > 0;
+  c.lastColumnWraps = c.autoMargins && ::tigetflag(const_cast<char*>("xenl")) <= 0;
+  del_curterm(cur_term);
+  if (c.cup.empty()) {
+    throw std::runtime_error("miru: this terminal type cannot place the cursor (no cup)");
+  }
+  return c;
+}
+
+std::string Param(const std::string& cap, int a) {
+  if (cap.empty()) return {};
+  return StripPadding(::tiparm(cap.c_str(), a));
+}
+
+std::string Param(const std::string& cap, int a, int b) {
+  if (cap.empty()) return {};
+  return StripPadding(::tiparm(cap.c_str(), a, b));
+}
+
+// The PC numbers its colours blue-green-red from bit 0, ANSI red-green-blue.
+constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Requests for the terminals that can tell Ctrl-Enter from Enter: xterm's modifyOtherKeys
+// (also tmux with extended-keys) and kitty's disambiguation flag. Others ignore them.
+constexpr const char* kAskModifiedKeys = "\x1b[>4;1m\x1b[>1u";
+constexpr const char* kEndModifiedKeys = "\x1b[<u\x1b[>4m";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TerminalFrontEnd::TerminalFrontEnd(TerminalOptions options)
+    : options_(std::move(options)), decoder_(options_.escapeDelay) {
+  if (!::isatty(options_.inputFd) || !::isatty(options_.outputFd)) {
+    throw std::runtime_error("miru: the input and output must be a terminal");
+  }
+  caps_ = LoadCaps(options_.term, options_.outputFd);
+
+  termios saved{};
+  if (::tcgetattr(options_.inputFd, &saved) != 0) {
+    throw std::runtime_error("miru: cannot read the terminal's modes");
+  }
+  termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                        ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+
+  std::string enter = caps_.smcup + kAskModifiedKeys + caps_.rmam;
+  std::string leave = caps_.sgr0;
+  if (!caps_.ss.empty()) leave += caps_.se.empty() ? std::string("\x1b[0 q") : caps_.se;
+  leave += caps_.cnorm + caps_.smam + kEndModifiedKeys;
+  // Without an alternate screen the shell gets a blank one instead of the program's.
+  leave += caps_.rmcup.empty() ? caps_.clear : caps_.rmcup;
+
+  RestoreSlot& slot = Slot();
+  if (options_.signals == SignalHandling::Install) {
+    if (slot.taken) {
+      throw std::logic_error("miru: a terminal front end already holds the signal handlers");
+    }
+    slot.taken = true;
+    slot.inFd = options_.inputFd;
+    slot.outFd = options_.outputFd;
+    slot.saved = saved;
+    slot.raw = raw;
+    CopyInto(slot.leave, slot.leaveLength, leave);
+    CopyInto(slot.enter, slot.enterLength, enter);
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+      slot.wakeRead = fds[0];
+      slot.wakeWrite = fds[1];
+    }
+    InstallHandlers(slot);
+    handlersInstalled_ = true;
+  }
+  saved_ = saved;
+  raw_ = raw;
+  leave_ = leave;
+
+  ::tcsetattr(options_.inputFd, TCSADRAIN, &raw);
+  if (handlersInstalled_) slot.armed = 1;
+  Emit(enter);
+  Flush();
+  lastInput_ = Clock::now();
+  CheckSize();
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() { Close(); }
+
+void TerminalFrontEnd::Close() {
+  if (closed_) return;
+  closed_ = true;
+  RestoreSlot& slot = Slot();
+  if (handlersInstalled_) slot.armed = 0;
+  out_.clear();
+  Emit(leave_);
+  Flush();
+  ::tcsetattr(options_.inputFd, TCSADRAIN, &saved_);
+  if (handlersInstalled_) {
+    RemoveHandlers(slot);
+    if (slot.wakeRead >= 0) ::close(slot.wakeRead);
+    if (slot.wakeWrite >= 0) ::close(slot.wakeWrite);
+    slot.wakeRead = slot.wakeWrite = -1;
+    slot.taken = false;
+    handlersInstalled_ = false;
+  }
+}
+
+void TerminalFrontEnd::Emit(const std::string& bytes) { out_ += bytes; }
+
+void TerminalFrontEnd::Flush() {
+  const char* p = out_.data();
+  std::size_t n = out_.size();
+  while (n > 0) {
+    const ssize_t w = ::write(options_.outputFd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd pfd{options_.outputFd, POLLOUT, 0};
+        ::poll(&pfd, 1, 100);
+        continue;
+      }
+      break;  // the terminal is gone; nothing more can be shown
+    }
+    bytesWritten_ += static_cast<std::uint64_t>(w);
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  out_.clear();
+}
+
+void TerminalFrontEnd::CheckSize() {
+  winsize ws{};
+  int width = kScreenWidth, height = kScreenHeight;
+  if (::ioctl(options_.outputFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    width = ws.ws_col;
+    height = ws.ws_row;
+  }
+  if (width == columns_ && height == rows_) return;
+  columns_ = width;
+  rows_ = height;
+  originColumn_ = 1 + std::max(0, (columns_ - kScreenWidth) / 2);
+  originRow_ = 1 + std::max(0, (rows_ - kScreenHeight) / 2);
+  needFullPaint_ = true;
+  messageShown_ = false;
+}
+
+TerminalFrontEnd::Pen TerminalFrontEnd::PenFor(std::uint8_t attr) const {
+  // Blink (bit 7) is not shown: terminals blink unevenly or not at all.
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  Pen pen;
+  if (caps_.colours >= 16) {
+    pen.fg = kAnsiOfPc[fg & 7] + (fg & 8);
+    pen.bg = kAnsiOfPc[bg];
+  } else if (caps_.colours >= 8) {
+    pen.fg = kAnsiOfPc[fg & 7];
+    pen.bg = kAnsiOfPc[bg];
+    pen.bold = fg & 8;
+  } else {
+    pen.fg = pen.bg = kDefault;
+    pen.bold = fg & 8;
+    pen.reverse = bg != 0 && bg > (fg & 7);
+  }
+  return pen;
+}
+
+void TerminalFrontEnd::ResetPen() {
+  Emit(caps_.sgr0);
+  pen_ = Pen{kDefault, kDefault, false, false};
+}
+
+void TerminalFrontEnd::SetPen(const Pen& pen) {
+  if (pen == pen_) return;
+  if (pen_.fg == kUnknown || pen_.bg == kUnknown || (pen_.bold && !pen.bold) ||
+      (pen_.reverse && !pen.reverse) || (pen.fg == kDefault && pen_.fg != kDefault) ||
+      (pen.bg == kDefault && pen_.bg != kDefault)) {
+    ResetPen();
+  }
+  if (pen.bold && !pen_.bold) Emit(caps_.bold);
+  if (pen.reverse && !pen_.reverse) Emit(caps_.rev);
+  if (pen.fg >= 0 && pen.fg != pen_.fg) Emit(Param(caps_.setaf, pen.fg));
+  if (pen.bg >= 0 && pen.bg != pen_.bg) Emit(Param(caps_.setab, pen.bg));
+  pen_ = pen;
+}
+
+void TerminalFrontEnd::MoveTo(int column, int row) {
+  if (column == termColumn_ && row == termRow_) return;
+  Emit(Param(caps_.cup, row - 1, column - 1));
+  termColumn_ = column;
+  termRow_ = row;
+}
+
+void TerminalFrontEnd::PaintCell(int column, int row) {
+  const int tc = originColumn_ + column - 1;
+  const int tr = originRow_ + row - 1;
+  const Cell& cell = wanted_.at(column, row);
+  shown_.at(column, row) = cell;
+  // A terminal that scrolls when its last cell is written cannot show that cell.
+  if (tc == columns_ && tr == rows_ && caps_.lastColumnWraps && caps_.rmam.empty()) return;
+  MoveTo(tc, tr);
+  SetPen(PenFor(cell.attr));
+  Emit(Cp437ToUtf8(cell.ch));
+  // At the right edge the cursor's place depends on the terminal's margins.
+  termColumn_ = tc + 1 <= columns_ ? tc + 1 : kUnknown;
+}
+
+void TerminalFrontEnd::PaintAll() {
+  ResetPen();  // a clear fills with the current background
+  if (!caps_.clear.empty()) {
+    Emit(caps_.clear);
+    termColumn_ = termRow_ = 1;
+  } else {
+    termColumn_ = termRow_ = kUnknown;
+  }
+  for (int row = 1; row <= kScreenHeight; ++row) {
+    for (int column = 1; column <= kScreenWidth; ++column) PaintCell(column, row);
+  }
+  needFullPaint_ = false;
+}
+
+void TerminalFrontEnd::PaintChanges() {
+  constexpr int kMaxBridge = 3;  // rewriting a few equal cells is cheaper than a cursor move
+  for (int row = 1; row <= kScreenHeight; ++row) {
+    const int tr = originRow_ + row - 1;
+    for (int column = 1; column <= kScreenWidth; ++column) {
+      if (wanted_.at(column, row) == shown_.at(column, row)) continue;
+      const int tc = originColumn_ + column - 1;
+      if (termRow_ == tr && termColumn_ != kUnknown && termColumn_ < tc &&
+          tc - termColumn_ <= kMaxBridge) {
+        const int from = termColumn_ - originColumn_ + 1;
+        bool samePen = true;
+        for (int c = from; c < column; ++c) {
+          samePen = samePen && PenFor(wanted_.at(c, row).attr) == pen_;
+        }
+        if (samePen) {
+          for (int c = from; c < column; ++c) PaintCell(c, row);
+        }
+      }
+      PaintCell(column, row);
+    }
+  }
+}
+
+void TerminalFrontEnd::SetShape(Shape shape) {
+  if (shape == shape_) return;
+  const bool wasHidden = shape_ == Shape::Hidden || shape_ == Shape::Unknown;
+  if (shape == Shape::Hidden) {
+    Emit(caps_.civis);
+  } else if (!caps_.ss.empty()) {
+    if (wasHidden) Emit(caps_.cnorm);
+    Emit(Param(caps_.ss, shape == Shape::Block ? 1 : 3));  // blinking, as the PC's cursor
+  } else if (shape == Shape::Underline) {
+    Emit(caps_.cnorm);  // the Linux console's normal cursor is the underline
+  } else {
+    if (wasHidden) Emit(caps_.cnorm);
+    Emit(caps_.cvvis);
+  }
+  shape_ = shape;
+}
+
+void TerminalFrontEnd::PlaceCursor() {
+  const int start = wantedCursor_.shapeStart;
+  const int end = wantedCursor_.shapeEnd;
+  // The BIOS hides the cursor for a start line of 32 and more; a thin cursor at the bottom of
+  // the cell is the overwrite cursor; anything taller shows as a block.
+  Shape shape = Shape::Block;
+  if (start >= 32) {
+    shape = Shape::Hidden;
+  } else if (end >= start && end - start <= 2 && end >= 6) {
+    shape = Shape::Underline;
+  }
+  if (shape != Shape::Hidden) {
+    const int column = std::clamp(wantedCursor_.column, 1, kScreenWidth);
+    const int row = std::clamp(wantedCursor_.row, 1, kScreenHeight);
+    MoveTo(originColumn_ + column - 1, originRow_ + row - 1);
+  }
+  SetShape(shape);
+}
+
+void TerminalFrontEnd::ShowTooSmall() {
+  if (messageShown_) return;
+  ResetPen();
+  Emit(caps_.clear);
+  const std::string text = "miru needs a terminal of at least 80 x 25 characters; this one is " +
+                           std::to_string(columns_) + " x " + std::to_string(rows_) +
+                           ". Please make it larger.";
+  // Word-wrapped to the width there is, cut where even that runs out of rows.
+  int row = 1;
+  std::string line;
+  std::size_t i = 0;
+  auto flushLine = [&] {
+    if (row <= rows_ && !line.empty()) {
+      Emit(Param(caps_.cup, row - 1, 0));
+      Emit(line.substr(0, static_cast<std::size_t>(columns_)));
+    }
+    ++row;
+    line.clear();
+  };
+  while (i < text.size()) {
+    std::size_t next = text.find(' ', i);
+    if (next == std::string::npos) next = text.size();
+    const std::string word = text.substr(i, next - i);
+    if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(columns_)) {
+      flushLine();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    i = next + 1;
+  }
+  flushLine();
+  termColumn_ = termRow_ = kUnknown;
+  SetShape(Shape::Hidden);
+  messageShown_ = true;
+  needFullPaint_ = true;
+}
+
+void TerminalFrontEnd::Repaint() {
+  if (tooSmall()) {
+    ShowTooSmall();
+  } else if (haveScreen_) {
+    if (needFullPaint_) {
+      PaintAll();
+    } else {
+      PaintChanges();
+    }
+    PlaceCursor();
+  }
+  Flush();
+}
+
+void TerminalFrontEnd::Present(const Screen& screen, const CursorView& cursor) {
+  if (closed_) return;
+  wanted_ = screen;
+  wantedCursor_ = cursor;
+  haveScreen_ = true;
+  CheckSize();
+  Repaint();
+}
+
+void TerminalFrontEnd::TakeWakeUps() {
+  RestoreSlot& slot = Slot();
+  if (!handlersInstalled_ || slot.wakeRead < 0) return;
+  char buf[64];
+  ssize_t n;
+  while ((n = ::read(slot.wakeRead, buf, sizeof buf)) > 0) {
+    if (std::memchr(buf, 'c', static_cast<std::size_t>(n))) {
+      needFullPaint_ = true;
+      messageShown_ = false;
+      pen_ = Pen{};
+      shape_ = Shape::Unknown;
+      termColumn_ = termRow_ = kUnknown;
+    }
+  }
+}
+
+void TerminalFrontEnd::AccountSilence() {
+  const auto now = Clock::now();
+  const auto passed = std::chrono::duration_cast<milliseconds>(now - lastInput_);
+  if (passed.count() > 0) {
+    decoder_.Elapse(passed);
+    lastInput_ += passed;
+  }
+}
+
+std::optional<PcKey> TerminalFrontEnd::WaitKey(milliseconds timeout) {
+  if (closed_) return std::nullopt;
+  const auto deadline = Clock::now() + timeout;
+  bool looked = false;
+  for (;;) {
+    AccountSilence();
+    if (auto key = decoder_.Next()) {
+      // Keys typed blind, while the message asks for a larger terminal, are dropped.
+      if (tooSmall()) continue;
+      return key;
+    }
+    const auto now = Clock::now();
+    if (looked && now >= deadline) return std::nullopt;
+    auto wait = std::max(std::chrono::duration_cast<milliseconds>(deadline - now +
+                                                                  milliseconds{1} -
+                                                                  std::chrono::nanoseconds{1}),
+                         milliseconds{0});
+    if (auto resolve = decoder_.TimeToResolve()) wait = std::min(wait, *resolve);
+
+    std::array<pollfd, 2> fds{};
+    fds[0] = {options_.inputFd, POLLIN, 0};
+    nfds_t count = 1;
+    const int wakeFd = handlersInstalled_ ? Slot().wakeRead : -1;
+    if (wakeFd >= 0) {
+      fds[1] = {wakeFd, POLLIN, 0};
+      count = 2;
+    }
+    const int ready = ::poll(fds.data(), count, static_cast<int>(wait.count()));
+    looked = true;
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error(std::string("miru: cannot wait for the terminal: ") +
+                               std::strerror(errno));
+    }
+    if (count == 2 && (fds[1].revents & POLLIN)) TakeWakeUps();
+    CheckSize();
+    if ((needFullPaint_ && haveScreen_) || (tooSmall() && !messageShown_)) Repaint();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buf[256];
+      const ssize_t n = ::read(options_.inputFd, buf, sizeof buf);
+      if (n > 0) {
+        AccountSilence();
+        decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+        lastInput_ = Clock::now();
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The terminal hung up without a SIGHUP reaching us: end as after one.
+        Close();
+        throw ProgramExit{1, "miru: the terminal has gone away"};
+      }
+    }
+  }
+}
+
+}  // namespace miru

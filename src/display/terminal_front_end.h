@@ -1,0 +1,117 @@
+#pragma once
+// The front end on a real terminal. The terminfo database of ncursesw says how to address
+// the terminal; the screen is drawn in UTF-8 from code page 437, sending only the cells that
+// changed since the last Present; keys are read as raw bytes and decoded into PC key codes.
+//
+// The terminal is put back as it was on every way out: Close or the destructor, exit(), the
+// signals that end the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and the crash signals
+// (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL), which then take their usual course. SIGTSTP
+// restores it for the shell and SIGCONT takes it back.
+
+#include <termios.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "display/front_end.h"
+#include "display/key_decoder.h"
+#include "display/screen.h"
+
+namespace miru {
+
+enum class SignalHandling { Install, Leave };
+
+struct TerminalOptions {
+  int inputFd = 0;
+  int outputFd = 1;
+  std::string term;  // terminfo name; empty: the TERM of the environment
+  // Leave is for a second terminal in one process (tests); only one may hold the handlers.
+  SignalHandling signals = SignalHandling::Install;
+  std::chrono::milliseconds escapeDelay = KeyDecoder::kEscapeDelay;
+};
+
+// The terminal's strings, taken from terminfo once at start.
+struct TerminalCaps {
+  std::string cup, clear, sgr0, bold, rev, setaf, setab;
+  std::string civis, cnorm, cvvis, ss, se;  // ss/se: DECSCUSR cursor style and its reset
+  std::string smcup, rmcup, rmam, smam;
+  int colours = 0;
+  bool autoMargins = false;
+  bool lastColumnWraps = false;  // auto margins without the xterm delay (no xenl)
+};
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  // Throws std::runtime_error when the input or output is not a terminal or the terminal
+  // type is unknown.
+  explicit TerminalFrontEnd(TerminalOptions options = {});
+  ~TerminalFrontEnd() override;
+  TerminalFrontEnd(const TerminalFrontEnd&) = delete;
+  TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
+
+  std::optional<PcKey> WaitKey(std::chrono::milliseconds timeout) override;
+  void Present(const Screen& screen, const CursorView& cursor) override;
+
+  // Restores the terminal; later calls do nothing, and the front end then shows nothing.
+  void Close();
+  bool closed() const { return closed_; }
+
+  // Everything written to the terminal so far, in bytes.
+  std::uint64_t bytesWritten() const { return bytesWritten_; }
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+  bool tooSmall() const { return columns_ < kScreenWidth || rows_ < kScreenHeight; }
+
+ private:
+  static constexpr int kUnknown = -1;  // a colour or position the terminal may have anywhere
+  static constexpr int kDefault = -2;  // the terminal's own colours, after a reset
+  struct Pen {
+    int fg = kUnknown, bg = kUnknown;  // terminal colour numbers
+    bool bold = false, reverse = false;
+    friend bool operator==(const Pen&, const Pen&) = default;
+  };
+  enum class Shape { Unknown, Hidden, Underline, Block };
+
+  Pen PenFor(std::uint8_t attr) const;
+  void SetPen(const Pen& pen);
+  void ResetPen();
+  void MoveTo(int column, int row);  // 1-based terminal coordinates
+  void SetShape(Shape shape);
+  void Emit(const std::string& bytes);
+  void Flush();
+  void CheckSize();
+  void Repaint();
+  void PaintAll();
+  void PaintChanges();
+  void PaintCell(int column, int row);
+  void PlaceCursor();
+  void ShowTooSmall();
+  void TakeWakeUps();
+  void AccountSilence();
+
+  TerminalOptions options_;
+  TerminalCaps caps_;
+  KeyDecoder decoder_;
+  bool closed_ = false;
+  bool handlersInstalled_ = false;
+  int columns_ = 0, rows_ = 0;
+  int originColumn_ = 1, originRow_ = 1;  // where screen column 1, row 1 stands
+  bool needFullPaint_ = true;
+  bool messageShown_ = false;
+  bool haveScreen_ = false;
+  Screen wanted_;
+  CursorView wantedCursor_;
+  Screen shown_;
+  Pen pen_;
+  int termColumn_ = kUnknown, termRow_ = kUnknown;  // the terminal's cursor
+  Shape shape_ = Shape::Unknown;
+  termios saved_{}, raw_{};
+  std::string leave_;
+  std::string out_;
+  std::uint64_t bytesWritten_ = 0;
+  std::chrono::steady_clock::time_point lastInput_;
+};
+
+}  // namespace miru
