@@ -242,7 +242,11 @@ TerminalCaps LoadCaps(const std::string& term, int fd) {
   int err = 0;
   if (::setupterm(term.empty() ? nullptr : term.c_str(), fd, &err) != 0) {
     const char* name = term.empty() ? std::getenv("TERM") : term.c_str();
-    throw std::runtime_error(std::string("miru: the terminal type \"") + (name ? name : "") +
+    if (name == nullptr || *name == '\0') {
+      throw std::runtime_error("miru: TERM is not set; set it to the terminal's type, for "
+                               "example TERM=xterm-256color");
+    }
+    throw std::runtime_error(std::string("miru: the terminal type \"") + name +
                              "\" is not in the terminfo database; set TERM, for example "
                              "TERM=xterm-256color");
   }

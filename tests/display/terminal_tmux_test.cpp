@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -411,12 +410,12 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Whether one of the SGR sequences in a line sets the parameter.
+// Whether one of the SGR sequences (ESC [ params m) in a line sets the parameter.
 bool HasSgr(const std::string& line, int parameter) {
-  static const std::regex sgr("\x1b\\[([0-9;]*)m");
-  for (auto it = std::sregex_iterator(line.begin(), line.end(), sgr);
-       it != std::sregex_iterator(); ++it) {
-    std::istringstream params((*it)[1].str());
+  for (std::size_t i = line.find("\x1b["); i != std::string::npos; i = line.find("\x1b[", i + 1)) {
+    const std::size_t end = line.find_first_not_of("0123456789;", i + 2);
+    if (end == std::string::npos || line[end] != 'm') continue;
+    std::istringstream params(line.substr(i + 2, end - i - 2));
     for (std::string p; std::getline(params, p, ';');) {
       if (!p.empty() && std::stoi(p) == parameter) return true;
     }
@@ -485,10 +484,10 @@ class TmuxProbe : public ::testing::Test {
   }
 
   int ProbePid() {
-    static const std::regex pid("pid ([0-9]+)");
-    std::smatch m;
     const std::string screen = Capture(false);
-    return std::regex_search(screen, m, pid) ? std::stoi(m[1].str()) : -1;
+    const std::size_t at = screen.find("pid ");
+    if (at == std::string::npos) return -1;
+    return std::atoi(screen.c_str() + at + 4);
   }
 
   // Sends keys and waits until the probe shows the codes it decoded, in order.
@@ -633,7 +632,12 @@ TEST_P(TerminalInTmuxSignal, EndingSignalRestoresTheTerminal) {
   const int pid = ProbePid();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, GetParam().signal), 0);
-  ExpectRestored(std::to_string(128 + GetParam().signal));
+  int status = 128 + GetParam().signal;
+#if defined(__SANITIZE_ADDRESS__)
+  // The handler passes the signal on to AddressSanitizer's, which reports it and exits with 1.
+  if (GetParam().signal == SIGSEGV) status = 1;
+#endif
+  ExpectRestored(std::to_string(status));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalInTmuxSignal,
