@@ -350,7 +350,6 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalOptions options)
     handlersInstalled_ = true;
   }
   saved_ = saved;
-  raw_ = raw;
   leave_ = leave;
 
   ::tcsetattr(options_.inputFd, TCSADRAIN, &raw);
@@ -366,13 +365,15 @@ TerminalFrontEnd::~TerminalFrontEnd() { Close(); }
 void TerminalFrontEnd::Close() {
   if (closed_) return;
   closed_ = true;
-  RestoreSlot& slot = Slot();
-  if (handlersInstalled_) slot.armed = 0;
+  // The handlers stay armed until the terminal is back: a signal in between restores it a
+  // second time, which does no harm.
   out_.clear();
   Emit(leave_);
   Flush();
   ::tcsetattr(options_.inputFd, TCSADRAIN, &saved_);
+  RestoreSlot& slot = Slot();
   if (handlersInstalled_) {
+    slot.armed = 0;
     RemoveHandlers(slot);
     if (slot.wakeRead >= 0) ::close(slot.wakeRead);
     if (slot.wakeWrite >= 0) ::close(slot.wakeWrite);

@@ -107,7 +107,7 @@ class TerminalFrontEnd : public FrontEnd {
   Pen pen_;
   int termColumn_ = kUnknown, termRow_ = kUnknown;  // the terminal's cursor
   Shape shape_ = Shape::Unknown;
-  termios saved_{}, raw_{};
+  termios saved_{};
   std::string leave_;
   std::string out_;
   std::uint64_t bytesWritten_ = 0;
