@@ -56,6 +56,15 @@ void ShowNewDistrict(Session& s, const QsoRecord& qso) {
              "  " + qso.district.str() + "  new multipl. on " + qso.band.str());
 }
 
+// Every slot holds a contact: the entry line could never be stored, so it is refused and its
+// call emptied.
+bool RefusedAsFull(Session& s) {
+  if (!OnEntryLine(s) || !s.log.full()) return false;
+  s.log.currentRecord().call.Clear();
+  ShowMessageLine(s.con, 19, kLogFullMessage);
+  return true;
+}
+
 void ResolveInto(Session& s, QsoRecord& qso) {
   FixedText<6> country;
   std::uint8_t points = 0;
@@ -100,12 +109,7 @@ Step CallStep(Session& s, EditorExitCode callExit) {
     qso.call.Clear();
     return Step::Line;
   }
-  if (OnEntryLine(s) && s.log.full()) {
-    // Every slot holds a contact: the entry line could never be stored, so refuse it now.
-    qso.call.Clear();
-    ShowMessageLine(s.con, 19, kLogFullMessage);
-    return Step::Line;
-  }
+  if (RefusedAsFull(s)) return Step::Line;
 
   ResolveInto(s, qso);
   if (OnEntryLine(s)) {
@@ -179,6 +183,8 @@ Step ExchangeStep(Session& s) {
   if (s.log.currentRecord().call.empty()) return Step::Line;
   switch (code) {
     case ExitNext:
+      // The report fields can move to the entry line without passing its call step.
+      if (RefusedAsFull(s)) return Step::Line;
       return Step::ExchangeCheck;
     case ExitBack:
       return Step::ReportReceived;
