@@ -1,1 +1,35 @@
-int main() { return 0; }
+// miru: parse the argument, build the program on the terminal, run it, and turn a run-time
+// error into its report and exit status once the terminal is restored.
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "display/real_machine.h"
+#include "display/runtime_error.h"
+#include "display/terminal_front_end.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+  miru::RealMachine machine;
+  std::string message;
+  int status = 0;
+  try {
+    miru::TerminalFrontEnd frontEnd;
+    miru::Program program(frontEnd, machine);
+    try {
+      status = program.Run(args);
+      message = program.exitMessage();
+    } catch (const miru::RuntimeError& error) {
+      message = error.Report();
+      status = error.code();
+    }
+  } catch (const std::runtime_error& error) {  // no terminal to run on
+    std::fprintf(stderr, "miru: %s\n", error.what());
+    return 1;
+  }  // the terminal is restored once the front end is gone
+  if (!message.empty()) std::fprintf(status == 0 ? stdout : stderr, "%s\n", message.c_str());
+  return status;
+}

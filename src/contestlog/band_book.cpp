@@ -1,6 +1,8 @@
 #include "contestlog/band_book.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
 
 #include "contestlog/contest_log.h"
@@ -74,6 +76,46 @@ bool AddDistrict(BandBook& book, ContestLog& log, int index, std::string_view ex
   return true;
 }
 
+// The recount rebuilds every list from empty, so it can tell "new on the band" from a hash of
+// what it has added instead of walking the list for every contact. The answers are the walk's:
+// an empty text is never new, and a full list takes nothing more.
+class RecountIndex {
+ public:
+  bool AddIfNew(BandBook& book, BandIndex b, const FixedText<6>& text) {
+    if (b < 1 || b > kBandCount || text.empty()) return false;
+    BandMultList& list = book.lists[static_cast<std::size_t>(b)];
+    BandTotals& totals = book.totals[static_cast<std::size_t>(b)];
+    const std::uint64_t key = Pack(text);
+    std::size_t slot = Hash(key) & (kSlots - 1);
+    auto& band = slots_[static_cast<std::size_t>(b)];
+    while (band[slot] != 0) {
+      if (band[slot] == key) return false;
+      slot = (slot + 1) & (kSlots - 1);
+    }
+    if (totals.multCount >= kMultListSize) return false;
+    band[slot] = key;
+    list.entries[totals.multCount] = text;
+    ++totals.multCount;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 1024;  // well above the 250 a list holds
+
+  // The length and the characters of a text: never 0 for a text that is not empty.
+  static std::uint64_t Pack(const FixedText<6>& text) {
+    std::uint64_t key = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i)
+      key |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i + 1));
+    return key;
+  }
+  static std::size_t Hash(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40);
+  }
+
+  std::array<std::array<std::uint64_t, kSlots>, kBandCount + 1> slots_{};
+};
+
 void CountContact(BandBook& book, BandIndex b, const QsoRecord& qso) {
   if (b < 1 || b > kBandCount) return;
   BandTotals& totals = book.totals[static_cast<std::size_t>(b)];
@@ -125,6 +167,7 @@ void RecountLog(BandBook& book, ContestLog& log, int edited, const CountryResolv
     book.lists[b] = BandMultList{};
     book.totals[b] = BandTotals{};
   }
+  auto index = std::make_unique<RecountIndex>();
   for (int j = 1; j <= log.next - 1; ++j) {
     const BandIndex b = BandOf(log, j);
     if (j == edited) WriteAtCurrentRow(screen.con, screen.view, kDistrictColumn, "    ");
@@ -133,7 +176,7 @@ void RecountLog(BandBook& book, ContestLog& log, int edited, const CountryResolv
       FixedText<6> country;
       std::uint8_t points = 0;
       resolve(qso, country, points);
-      if (CheckCountryMult(book, log, j, country, MultAction::Add)) {
+      if (index->AddIfNew(book, b, country)) {
         qso.countryPrefix = country.view();  // the bytes after the text stay as stored
         qso.points = points;
         if (j == log.current) {
@@ -143,7 +186,14 @@ void RecountLog(BandBook& book, ContestLog& log, int edited, const CountryResolv
     }
     CountContact(book, b, qso);
     if (HoldsDistrict(qso) && CountsDistricts(b)) {
-      AddDistrict(book, log, j, qso.exchangeReceived, &screen);
+      const FixedText<6> key = DistrictKey(qso.exchangeReceived);
+      qso.district.Clear();
+      if (index->AddIfNew(book, b, key)) {
+        qso.district = key.view().substr(0, 3);
+        if (j == log.current) {
+          WriteAtCurrentRow(screen.con, screen.view, kDistrictColumn, qso.district);
+        }
+      }
     }
   }
 }

@@ -13,12 +13,6 @@ namespace {
 constexpr std::uint32_t kTicksPerClockDay = 24 * kTicksPerClockHour;
 constexpr std::uint16_t kTicksPerClockUpdate = 18;
 
-std::string TwoDigits(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
-}
-
 // The two-digit value as the real-time clock holds it: binary-coded decimal.
 std::uint8_t ToBcd(int value) {
   value = ((value % 100) + 100) % 100;
@@ -106,21 +100,27 @@ TimeOfDay TimeOfDayFromTicks(std::uint32_t ticks) {
 
 std::string ClockText(std::uint32_t ticks) {
   const TimeOfDay t = TimeOfDayFromTicks(ticks);
-  return TwoDigits(t.hours) + ":" + TwoDigits(t.minutes) + ":" + TwoDigits(t.seconds);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hours, t.minutes, t.seconds);
+  return text;
 }
 
 std::string ClockText(Machine& machine) { return ClockText(machine.TicksSinceMidnight()); }
 
 std::string QsoTimeText(std::uint32_t ticks) {
   const TimeOfDay t = TimeOfDayFromTicks(ticks);
-  return TwoDigits(t.hours) + TwoDigits(t.minutes);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%02d", t.hours, t.minutes);
+  return text;
 }
 
 std::string QsoTimeText(Machine& machine) { return QsoTimeText(machine.TicksSinceMidnight()); }
 
 std::string QsoDateText(const DosDate& date) {
-  return BcdByteText(ToBcd(date.day)) + BcdByteText(ToBcd(date.month)) +
-         BcdByteText(ToBcd(date.year));
+  std::string text = BcdByteText(ToBcd(date.day));
+  text.append(BcdByteText(ToBcd(date.month)));
+  text.append(BcdByteText(ToBcd(date.year)));
+  return text;
 }
 
 std::string QsoDateText(Machine& machine) { return QsoDateText(machine.Today()); }
@@ -169,7 +169,9 @@ void EditQsoDateTime(Console& con, QsoRecord& qso) {
   std::string date = qso.date.str();
 
   con.TextBackground(colour::kMagenta);
-  OpenTimeDialog(con, 35, " " + qso.call.str() + " ", time, date);
+  std::string title(1, ' ');
+  title.append(qso.call.view()).push_back(' ');
+  OpenTimeDialog(con, 35, title, time, date);
   // The fields hold one character more than the record; storing cuts it.
   RunTimeDateFields(
       con, time, date, formChanged, [&] { qso.time = time; }, [&] { qso.date = date; });

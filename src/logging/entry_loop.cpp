@@ -204,7 +204,7 @@ Step ExchangeCheck(Session& s) {
   if (qso.exchangeReceived.empty()) return Step::Finish;
   if (StartsWithDigit(qso.exchangeReceived)) {
     std::string serial = qso.exchangeReceived.str();
-    while (serial.size() < 3) serial.insert(0, "0");
+    if (serial.size() < 3) serial.insert(serial.begin(), 3 - serial.size(), '0');
     qso.exchangeReceived = serial;
     return Step::Finish;
   }

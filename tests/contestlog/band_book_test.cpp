@@ -158,12 +158,13 @@ TEST(BandBook, AFullListTakesNoFurtherMultiplier) {
   ContestLog log = MakeLog({{"X1", "80 "}, {"X2", "80 "}});
   BandBook book;
   for (int i = 0; i < kMultListSize; ++i) {
-    ASSERT_TRUE(CheckCountryMult(book, log, 1, "C" + std::to_string(i), MultAction::Add));
+    const std::string country = std::to_string(1000 + i);  // distinct four-digit texts
+    ASSERT_TRUE(CheckCountryMult(book, log, 1, country, MultAction::Add));
   }
   const BandMultList before = book.lists[2];
   EXPECT_FALSE(CheckCountryMult(book, log, 1, "NEW", MultAction::CheckOnly));
   EXPECT_FALSE(CheckCountryMult(book, log, 1, "NEW", MultAction::Add));
-  EXPECT_FALSE(CheckCountryMult(book, log, 1, "C249", MultAction::Add));
+  EXPECT_FALSE(CheckCountryMult(book, log, 1, "1249", MultAction::Add));
   log.at(2).district = "OLD";
   EXPECT_FALSE(AddDistrictMult(book, log, 2, "LX", ShowOnScreen::No, ScreenFixture().logScreen()));
   EXPECT_TRUE(log.at(2).district.empty());
@@ -171,10 +172,10 @@ TEST(BandBook, AFullListTakesNoFurtherMultiplier) {
   for (std::size_t i = 0; i < before.entries.size(); ++i) {
     EXPECT_EQ(book.lists[2].entries[i], before.entries[i]) << "entry " << i;
   }
-  EXPECT_EQ(book.lists[2].entries.back(), "C249");
+  EXPECT_EQ(book.lists[2].entries.back(), "1249");
 
   // Still needed is still answered from the full list.
-  MarkNeededBands(book, "C17");
+  MarkNeededBands(book, "1017");
   EXPECT_FALSE(book.neededBands[2]);
   MarkNeededBands(book, "NEW");
   EXPECT_TRUE(book.neededBands[2]);

@@ -1,0 +1,153 @@
+// The entry loop on the headless front end with a log of 2500 contacts: one new contact typed
+// and finished, and one edit of contact 5 finished (with the recount of the whole log). Each
+// iteration starts the real program on a fresh copy of the contest and times, in process CPU
+// time, only the contacts typed after the start-up. The LOG file lies on /dev/shm, where the
+// sync costs next to nothing; the *OnDisk variants show the same with a real disk's sync.
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "contestlog/contest_log.h"
+#include "contestlog/qso_record.h"
+#include "display/console.h"
+#include "display/headless_front_end.h"
+
+namespace miru {
+namespace {
+
+constexpr int kLogged = 2500;
+constexpr int kTypedPerRun = 100;
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Calls of many countries, as a contest log has them.
+std::string CallNumber(int i) {
+  static const char* const kPrefixes[] = {"DL", "F",  "G",  "I",  "EA", "CT", "K",  "W",
+                                          "JA", "VE", "UA", "SP", "OK", "HA", "YO", "LZ",
+                                          "OH", "SM", "LA", "ON", "PA", "EA8", "CT3", "CU"};
+  std::string call = kPrefixes[i % 24];
+  call += std::to_string(1 + i % 9);
+  for (int n = i; call.size() < 7; n /= 26) call += static_cast<char>('A' + n % 26);
+  return call;
+}
+
+std::string LogFile() {
+  std::string bytes;
+  for (int i = 1; i <= kLogged; ++i) {
+    QsoRecord q;
+    q.number = ContactNumberText(i);
+    q.date = "100626";
+    q.time = "1200";
+    q.band = i % 3 == 0 ? "40 " : "20 ";
+    q.call = CallNumber(i);
+    q.reportSent = "59";
+    q.reportReceived = "59";
+    q.exchangeReceived = "123";
+    q.points = 1;
+    const QsoBytes b = EncodeQso(q);
+    bytes.append(b.begin(), b.end());
+  }
+  return bytes;
+}
+
+struct Folder {
+  std::filesystem::path path;
+  explicit Folder(const std::filesystem::path& base) {
+    std::random_device rd;
+    path = base / ("miru-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(path);
+    static const std::string country = ReadFile(MIRU_SOURCE_DIR "/data/CTCTY.DAT");
+    static const std::string log = LogFile();
+    WriteFile(path / "CTCTY.DAT", country);
+    WriteFile(path / "T.PAR", "CT1ABC\r\nJOAO\r\n\r\n\r\nLX\r\n0\r\n");
+    WriteFile(path / "T.LOG", log);
+  }
+  ~Folder() { std::filesystem::remove_all(path); }
+};
+
+// Starts the program on a fresh contest, lets `script` add what the operator types, and
+// returns the CPU seconds between the end of the start-up and the end of the script.
+template <typename Script>
+double TimeTyping(const std::filesystem::path& base, Script script) {
+  Folder folder(base);
+  FakeMachine machine(folder.path, DosDate{10, 6, 2026}, 14, 5, 0);
+  machine.set_largest_free_block(std::uint64_t{3000} * kBytesPerContact);
+  HeadlessFrontEnd keys(machine);
+  Program program(keys, machine);
+  double start = 0, end = 0;
+  keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc).Then([&] {
+    start = CpuSeconds();
+  });
+  script(keys);
+  keys.Then([&] { end = CpuSeconds(); });
+  try {
+    program.Run({"miru", "T"});
+  } catch (const ScriptEnded&) {
+  }
+  return end - start;
+}
+
+void NewContacts(benchmark::State& state, const std::filesystem::path& base) {
+  int serial = 0;
+  for (auto _ : state) {
+    const double seconds = TimeTyping(base, [&](HeadlessFrontEnd& keys) {
+      for (int i = 0; i < kTypedPerRun; ++i) {
+        keys.Type(CallNumber(100000 + serial++)).Key(key::kEnter).Key(key::kEnter);
+        keys.Key(key::kEnter).Type("7").Key(key::kEnter);
+      }
+    });
+    state.SetIterationTime(seconds / kTypedPerRun);
+  }
+  state.SetLabel("CPU time per contact");
+}
+
+void EditsOfContact5(benchmark::State& state, const std::filesystem::path& base) {
+  for (auto _ : state) {
+    const double seconds = TimeTyping(base, [&](HeadlessFrontEnd& keys) {
+      for (int i = 0; i < kTypedPerRun; ++i) {
+        keys.Extended(key::kAltB);
+        for (int d = 0; d < 4; ++d) keys.Extended(key::kDown);
+        keys.Key(key::kEnter).Key(key::kEnter).Key(key::kEnter);
+        keys.Key(key::kBackspace).Type(std::to_string(i % 10)).Key(key::kEnter);
+      }
+    });
+    state.SetIterationTime(seconds / kTypedPerRun);
+  }
+  state.SetLabel("CPU time per edit, Alt-B and 4 Downs included");
+}
+
+void BM_NewContact(benchmark::State& state) { NewContacts(state, "/dev/shm"); }
+void BM_EditContact5(benchmark::State& state) { EditsOfContact5(state, "/dev/shm"); }
+void BM_NewContactOnDisk(benchmark::State& state) { NewContacts(state, "/var/tmp"); }
+void BM_EditContact5OnDisk(benchmark::State& state) { EditsOfContact5(state, "/var/tmp"); }
+
+BENCHMARK(BM_NewContact)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditContact5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewContactOnDisk)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(BM_EditContact5OnDisk)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+
+}  // namespace
+}  // namespace miru
+
+BENCHMARK_MAIN();
