@@ -275,3 +275,60 @@ TEST(BandBook, RecountResolvesAgainAndReplacesOnlyFirstContactsOfACountry) {
 
 }  // namespace
 }  // namespace miru
+
+namespace miru {
+namespace {
+
+// The recount answers "new on the band" from a hash of what it rebuilt; it must give exactly
+// what walking the lists gives, as the load rule does, up to and past full lists of 250.
+TEST(BandBook, RecountBuildsTheSameBookAsWalkingTheLists) {
+  ContestLog log = MakeLog({});
+  FakeResolver resolver;
+  const char* bands[] = {"80 ", "40 ", "20 ", "XX "};
+  int n = 0;
+  for (int i = 0; i < 1400; ++i) {
+    QsoRecord& qso = log.at(++n);
+    qso.number = ContactNumberText(n);
+    std::string call = "C";
+    call += std::to_string(i);
+    qso.call = call;
+    qso.band = bands[i % 4];
+    // 300 countries a band, some calls unresolved, districts and serials mixed.
+    std::string country;
+    if (i % 17 != 0) country = std::to_string(10000 + i / 4 % 300);
+    resolver.countries[qso.call.str()] = {country, static_cast<std::uint8_t>(i % 4)};
+    qso.countryPrefix = country;
+    qso.points = static_cast<std::uint8_t>(i % 4);
+    qso.exchangeReceived = i % 3 == 0 ? DistrictAbbrevTable[1 + i % 20].view()
+                           : i % 3 == 1 ? std::string_view("LXA")
+                                        : std::string_view("007");
+  }
+  log.next = n + 1;
+  log.current = log.next;
+
+  ContestLog walked = log;
+  BandBook byWalk;
+  LoadAll(byWalk, walked);
+
+  // Recounting the loaded log changes nothing of it.
+  ContestLog recounted = walked;
+  BandBook byRecount;
+  ScreenFixture screen;
+  RecountLog(byRecount, recounted, 0, resolver.callback(), screen.logScreen());
+
+  for (BandIndex b = 0; b <= kBandCount; ++b) {
+    const auto i = static_cast<std::size_t>(b);
+    EXPECT_EQ(ListOf(byRecount, b), ListOf(byWalk, b)) << "band " << b;
+    EXPECT_EQ(byRecount.totals[i].multCount, byWalk.totals[i].multCount) << "band " << b;
+    EXPECT_EQ(byRecount.totals[i].qsoCount, byWalk.totals[i].qsoCount) << "band " << b;
+    EXPECT_EQ(byRecount.totals[i].pointTotal, byWalk.totals[i].pointTotal) << "band " << b;
+  }
+  EXPECT_EQ(byWalk.totals[2].multCount, kMultListSize);  // the full list is part of the case
+  for (int j = 1; j < log.next; ++j) {
+    EXPECT_EQ(recounted.at(j).countryPrefix, walked.at(j).countryPrefix) << j;
+    EXPECT_EQ(recounted.at(j).district, walked.at(j).district) << j;
+  }
+}
+
+}  // namespace
+}  // namespace miru
