@@ -53,7 +53,7 @@ void AllocateLog(ContestLog& log, std::uint64_t freeBytes) {
 
 void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& path) {
   const std::string op = OperationName("LoadLogFile", path);
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path, op);
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path, "LoadLogFile");
   const std::size_t records = bytes.size() / kQsoRecordSize;
 
   // Every stored contact gets a slot, even beyond the capacity: the log is then full and
@@ -81,7 +81,7 @@ void WriteQso(const ContestLog& log, int index, const std::filesystem::path& pat
   if (index < 1 || index > log.capacity) return;
   const QsoBytes bytes = EncodeQso(log.at(index));
   WriteBytesAt(path, static_cast<std::uint64_t>(index - 1) * kQsoRecordSize, bytes,
-               OperationName("WriteQso", path));
+               "WriteQso");
 }
 
 std::vector<std::uint8_t> LogFileBytes(const ContestLog& log) {

@@ -252,3 +252,27 @@ TEST(Quit, AnyOtherAnswerGoesBackToTheLineAndTouchesNoFile) {
 
 }  // namespace
 }  // namespace miru
+
+namespace miru {
+namespace {
+
+TEST(RuntimeErrors, ALogThatCannotBeWrittenStopsBeforeTheContactIsCounted) {
+  testing::ProgramDriver d;
+  d.dir.Write("T.PAR", "CT1ABC\r\n\r\n\r\n\r\nLX\r\n0\r\n");
+  d.keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+  d.keys.Then([&] {
+    // The folder cannot take the new LOG file: a full or read-only disk.
+    std::filesystem::create_directory(d.dir / "T.LOG");
+  });
+  d.keys.Type("DL1ABC").Key(key::kEnter).Key(key::kEnter).Key(key::kEnter).Key(key::kEnter);
+  try {
+    d.Start({"T"});
+    FAIL() << "the run went on";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.code(), dos::kAccessDenied);  // writing into a directory
+    EXPECT_EQ(error.Report(), "Runtime error 5 at WriteQso T.LOG.");
+  }
+}
+
+}  // namespace
+}  // namespace miru
