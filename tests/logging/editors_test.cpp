@@ -13,7 +13,7 @@
 #include "display/popups.h"
 #include "logging/log_window.h"
 #include "logging/session.h"
-#include "support/temp_dir.h"
+#include "session_fixture.h"
 
 namespace miru {
 namespace {
@@ -22,44 +22,13 @@ using namespace std::chrono_literals;
 
 constexpr int kCallColumn = 14, kSentColumn = 32, kReceivedColumn = 36, kExchangeColumn = 39;
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public testing::SessionTest {
  protected:
   EditorTest() {
-    AllocateLog(s.log, 1 << 20);
-    SelectLogWindow(con);
-    con.ClearWindow();
     Fill(5);
     Show(6, 6);
   }
-
-  void Fill(int n) {
-    for (int i = 1; i <= n; ++i) {
-      QsoRecord& qso = s.log.at(i);
-      qso.time = "1200";
-      qso.call = "EA" + std::to_string(i) + "XX";
-      qso.band = "20 ";
-      qso.reportSent = "59";
-      qso.reportReceived = "59";
-      qso.exchangeReceived = "001";
-      qso.points = 1;
-    }
-    s.log.next = n + 1;
-    QsoRecord& entry = s.log.at(n + 1);
-    entry.band = "20 ";
-    entry.reportSent = "59";
-    entry.reportReceived = "59";
-  }
-
-  void Show(int current, int row) {
-    s.log.current = current;
-    s.view.currentRow = row;
-    RedrawFromRow();
-  }
-  void RedrawFromRow() {
-    for (int k = 1; k <= kLogRows; ++k) {
-      DrawLogRow(con, s.log, s.log.current - s.view.currentRow + k, k);
-    }
-  }
+  void RedrawFromRow() { Show(s.log.current, s.view.currentRow); }
 
   QsoRecord& record() { return s.log.currentRecord(); }
 
@@ -96,11 +65,6 @@ class EditorTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) fe.Extended(key::kLeft);
   }
 
-  testing::TempDir dir;
-  FakeMachine machine{dir.path()};
-  HeadlessFrontEnd fe{machine};
-  Console con{fe, machine};
-  Session s{con, machine};
 };
 
 TEST_F(EditorTest, CallIsStoredInCapitalsWithSlashForMinus) {

@@ -10,45 +10,15 @@
 #include "display/fake_machine.h"
 #include "display/headless_front_end.h"
 #include "logging/session.h"
-#include "support/temp_dir.h"
+#include "session_fixture.h"
 
 namespace miru {
 namespace {
 
 using namespace std::chrono_literals;
 
-class LogWindowTest : public ::testing::Test {
+class LogWindowTest : public testing::SessionTest {
  protected:
-  LogWindowTest() {
-    AllocateLog(s.log, 1 << 20);
-    SelectLogWindow(con);
-    con.ClearWindow();
-  }
-
-  // Contacts 1..n with calls that carry their number, so that any row tells what it shows.
-  void Fill(int n) {
-    for (int i = 1; i <= n; ++i) {
-      QsoRecord& qso = s.log.at(i);
-      qso.time = "1200";
-      qso.call = "EA" + std::to_string(i) + "XX";
-      qso.band = "20 ";
-      qso.reportSent = "59";
-      qso.reportReceived = "59";
-      qso.exchangeReceived = "001";
-      qso.points = 1;
-    }
-    s.log.next = n + 1;
-    s.log.at(n + 1).reportSent = "59";
-    s.log.at(n + 1).reportReceived = "59";
-  }
-
-  // The window as the entry loop leaves it: contact `current` on `row`.
-  void Show(int current, int row) {
-    s.log.current = current;
-    s.view.currentRow = row;
-    for (int k = 1; k <= kLogRows; ++k) DrawLogRow(con, s.log, current - row + k, k);
-  }
-
   // Window columns from..to of a window row.
   std::string Cells(int row, int from = 1, int to = 59) const {
     return ScreenText(con.screen(), kLogWindowY1 + row - 1, kLogWindowX1 + from - 1,
@@ -74,11 +44,6 @@ class LogWindowTest : public ::testing::Test {
   void MarkRow(int row) { WriteTextAt(con, 20, row, "#", con.textAttr()); }
   bool Marked(int row) const { return Cells(row, 20, 20) == "#"; }
 
-  testing::TempDir dir;
-  FakeMachine machine{dir.path()};
-  HeadlessFrontEnd fe{machine};
-  Console con{fe, machine};
-  Session s{con, machine};
 };
 
 TEST_F(LogWindowTest, RowLayoutPlacesEveryFieldAndDrawsInOrder) {
