@@ -61,9 +61,9 @@ struct Setup {
       // Every fifth contact gives a district, the others a serial.
       char serial[8];
       std::snprintf(serial, sizeof serial, "%03d", i % 1000);
-      qso.exchangeReceived =
-          i % 5 == 0 ? DistrictAbbrevTable[static_cast<std::size_t>(1 + i % 20)].view()
-                     : std::string_view(serial);
+      qso.exchangeReceived = i % 5 == 0
+                                 ? DistrictAbbrevTable[static_cast<std::size_t>(1 + i % 20)].view()
+                                 : std::string_view(serial);
     }
     log.next = i + 1;
     log.current = i / 2;
@@ -133,9 +133,10 @@ BENCHMARK(BM_RecountLog)->Arg(kRealistic)->Arg(kAll)->Unit(benchmark::kMicroseco
 void BM_RecountLogPlainScan(benchmark::State& state) {
   Setup& s = Shared(static_cast<int>(state.range(0)));
   const PrefixTable& table = s.table;
-  RecountWith(state, s, [&table](const QsoRecord& qso, FixedText<6>& country, std::uint8_t& points) {
-    ResolveCountryPlainScan(table, qso, country, points);
-  });
+  RecountWith(state, s,
+              [&table](const QsoRecord& qso, FixedText<6>& country, std::uint8_t& points) {
+                ResolveCountryPlainScan(table, qso, country, points);
+              });
 }
 BENCHMARK(BM_RecountLogPlainScan)->Arg(kRealistic)->Arg(kAll)->Unit(benchmark::kMillisecond);
 

@@ -43,8 +43,8 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 
 // Calls of many countries, as a contest log has them.
 std::string CallNumber(int i) {
-  static const char* const kPrefixes[] = {"DL", "F",  "G",  "I",  "EA", "CT", "K",  "W",
-                                          "JA", "VE", "UA", "SP", "OK", "HA", "YO", "LZ",
+  static const char* const kPrefixes[] = {"DL", "F",  "G",  "I",  "EA", "CT",  "K",   "W",
+                                          "JA", "VE", "UA", "SP", "OK", "HA",  "YO",  "LZ",
                                           "OH", "SM", "LA", "ON", "PA", "EA8", "CT3", "CU"};
   std::string call = kPrefixes[i % 24];
   call += std::to_string(1 + i % 9);

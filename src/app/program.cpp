@@ -95,7 +95,7 @@ void Program::StartUp(const std::vector<std::string>& args) {
 
   ChooseContest(args);
 
-  if (!s.machine.FileExists(s.parName())) 
+  if (!s.machine.FileExists(s.parName()))
     EditStationParams(con_, s.machine, s.station, s.baseName, s.clock.workedTicks);
 
   con_.SetWindow(1, 1, kScreenWidth, kScreenHeight);

@@ -80,8 +80,7 @@ void WriteQso(const ContestLog& log, int index, const std::filesystem::path& pat
   // that the log cannot hold.
   if (index < 1 || index > log.capacity) return;
   const QsoBytes bytes = EncodeQso(log.at(index));
-  WriteBytesAt(path, static_cast<std::uint64_t>(index - 1) * kQsoRecordSize, bytes,
-               "WriteQso");
+  WriteBytesAt(path, static_cast<std::uint64_t>(index - 1) * kQsoRecordSize, bytes, "WriteQso");
 }
 
 std::vector<std::uint8_t> LogFileBytes(const ContestLog& log) {

@@ -17,8 +17,8 @@ constexpr int kMaxPrefixes = 3500;
 constexpr int kPrefixCountLimit = 65535;
 
 struct PrefixEntry {
-  char pointsDigit = '0';     // '0'..'3'
-  FixedText<5> countryId;     // columns 3-7 of the line, blanks included
+  char pointsDigit = '0';  // '0'..'3'
+  FixedText<5> countryId;  // columns 3-7 of the line, blanks included
   FixedText<9> prefix;
 };
 

@@ -33,11 +33,11 @@ constexpr std::uint8_t kBackspace = 8, kTab = 9, kCtrlEnter = 10, kEnter = 13, k
                        kCtrlP = 16, kEsc = 27, kSpace = 32;
 constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
                        kPgUp = 73, kPgDn = 81, kInsert = 82, kDel = 83, kCtrlHome = 119,
-                       kCtrlEnd = 117, kCtrlPgUp = 132, kCtrlPgDn = 118, kF11 = 133,
-                       kCtrlF1 = 94, kCtrlF2 = 95, kCtrlF3 = 96, kCtrlF4 = 97, kAltF1 = 104,
-                       kAltF2 = 105, kAltF8 = 111, kAlt1 = 120, kAltB = 48, kAltE = 18,
-                       kAltS = 31, kAltP = 25, kAltT = 20, kAltF = 33, kAltH = 35, kAltN = 49,
-                       kAltM = 50, kAltI = 23, kAltX = 45, kAltW = 17;
+                       kCtrlEnd = 117, kCtrlPgUp = 132, kCtrlPgDn = 118, kF11 = 133, kCtrlF1 = 94,
+                       kCtrlF2 = 95, kCtrlF3 = 96, kCtrlF4 = 97, kAltF1 = 104, kAltF2 = 105,
+                       kAltF8 = 111, kAlt1 = 120, kAltB = 48, kAltE = 18, kAltS = 31, kAltP = 25,
+                       kAltT = 20, kAltF = 33, kAltH = 35, kAltN = 49, kAltM = 50, kAltI = 23,
+                       kAltX = 45, kAltW = 17;
 }  // namespace key
 
 class Console {

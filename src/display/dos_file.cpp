@@ -36,8 +36,8 @@ void WriteAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset,
               const std::string& address) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                               static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       RaiseFileError(FileAccess::Write, address);

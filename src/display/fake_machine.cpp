@@ -4,8 +4,7 @@
 
 namespace miru {
 
-FakeMachine::FakeMachine(std::filesystem::path dir, DosDate date, int hour, int minute,
-                         int second)
+FakeMachine::FakeMachine(std::filesystem::path dir, DosDate date, int hour, int minute, int second)
     : dir_(std::move(dir)), epochMicros_(civil::Join(date, hour, minute, second, 0)) {}
 
 void FakeMachine::Advance(std::chrono::microseconds duration) {

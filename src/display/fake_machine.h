@@ -39,8 +39,8 @@ class FakeMachine : public Machine {
 
  private:
   std::filesystem::path dir_;
-  std::int64_t epochMicros_;    // the wall clock, UTC microseconds since 1970
-  std::int64_t offsetMicros_ = 0;  // what the program set minus the wall clock
+  std::int64_t epochMicros_;        // the wall clock, UTC microseconds since 1970
+  std::int64_t offsetMicros_ = 0;   // what the program set minus the wall clock
   std::int64_t elapsedMicros_ = 0;  // monotonic time since start
   std::optional<std::filesystem::path> driveA_;
   std::uint64_t freeDisk_ = 123456789;

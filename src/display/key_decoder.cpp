@@ -14,42 +14,64 @@ constexpr std::size_t kMaxSequence = 64;
 
 // The keys that come as escape sequences, and what the PC's BIOS delivers for each of them
 // plain, with Shift, with Ctrl and with Alt (0: the PC has no code for it).
-enum class Nav { Up, Down, Left, Right, Home, End, PgUp, PgDn, Insert, Del,
-                 F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12 };
+enum class Nav {
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  Insert,
+  Del,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12
+};
 
 struct NavCodes {
   std::uint8_t plain, shift, ctrl, alt;
 };
 
 constexpr std::array<NavCodes, 22> kNavCodes = {{
-    {72, 72, 141, 152},   // Up
-    {80, 80, 145, 160},   // Down
-    {75, 75, 115, 155},   // Left
-    {77, 77, 116, 157},   // Right
-    {71, 71, 119, 151},   // Home
-    {79, 79, 117, 159},   // End
-    {73, 73, 132, 153},   // PgUp
-    {81, 81, 118, 161},   // PgDn
-    {82, 82, 146, 162},   // Insert
-    {83, 83, 147, 163},   // Del
-    {59, 84, 94, 104},    // F1
-    {60, 85, 95, 105},    // F2
-    {61, 86, 96, 106},    // F3
-    {62, 87, 97, 107},    // F4
-    {63, 88, 98, 108},    // F5
-    {64, 89, 99, 109},    // F6
-    {65, 90, 100, 110},   // F7
-    {66, 91, 101, 111},   // F8
-    {67, 92, 102, 112},   // F9
-    {68, 93, 103, 113},   // F10
+    {72, 72, 141, 152},    // Up
+    {80, 80, 145, 160},    // Down
+    {75, 75, 115, 155},    // Left
+    {77, 77, 116, 157},    // Right
+    {71, 71, 119, 151},    // Home
+    {79, 79, 117, 159},    // End
+    {73, 73, 132, 153},    // PgUp
+    {81, 81, 118, 161},    // PgDn
+    {82, 82, 146, 162},    // Insert
+    {83, 83, 147, 163},    // Del
+    {59, 84, 94, 104},     // F1
+    {60, 85, 95, 105},     // F2
+    {61, 86, 96, 106},     // F3
+    {62, 87, 97, 107},     // F4
+    {63, 88, 98, 108},     // F5
+    {64, 89, 99, 109},     // F6
+    {65, 90, 100, 110},    // F7
+    {66, 91, 101, 111},    // F8
+    {67, 92, 102, 112},    // F9
+    {68, 93, 103, 113},    // F10
     {133, 135, 137, 139},  // F11
     {134, 136, 138, 140},  // F12
 }};
 
 // Scan codes of Alt with a letter, 'a' to 'z'.
-constexpr std::array<std::uint8_t, 26> kAltLetters = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr std::array<std::uint8_t, 26> kAltLetters = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                      36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                      31, 20, 22, 47, 17, 45, 21, 44};
 
 struct CharCode {
   char ch;
@@ -59,48 +81,80 @@ struct CharCode {
 // Alt with a digit or punctuation key of the enhanced keyboard.
 constexpr std::array<CharCode, 21> kAltOthers = {{
     {'1', 120}, {'2', 121}, {'3', 122}, {'4', 123}, {'5', 124}, {'6', 125}, {'7', 126},
-    {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131}, {'[', 26}, {']', 27},
-    {';', 39}, {'\'', 40}, {'`', 41}, {'\\', 43}, {',', 51}, {'.', 52}, {'/', 53},
+    {'8', 127}, {'9', 128}, {'0', 129}, {'-', 130}, {'=', 131}, {'[', 26},  {']', 27},
+    {';', 39},  {'\'', 40}, {'`', 41},  {'\\', 43}, {',', 51},  {'.', 52},  {'/', 53},
 }};
 
 // The final bytes of the tilde sequences (CSI n ~), by n.
 std::optional<Nav> TildeNav(int n) {
   switch (n) {
-    case 1: case 7: return Nav::Home;   // 1 in xterm, tmux and the Linux console; 7 in rxvt
-    case 2: return Nav::Insert;
-    case 3: return Nav::Del;
-    case 4: case 8: return Nav::End;
-    case 5: return Nav::PgUp;
-    case 6: return Nav::PgDn;
-    case 11: return Nav::F1;
-    case 12: return Nav::F2;
-    case 13: return Nav::F3;
-    case 14: return Nav::F4;
-    case 15: return Nav::F5;
-    case 17: return Nav::F6;
-    case 18: return Nav::F7;
-    case 19: return Nav::F8;
-    case 20: return Nav::F9;
-    case 21: return Nav::F10;
-    case 23: return Nav::F11;
-    case 24: return Nav::F12;
-    default: return std::nullopt;  // the shifted function keys differ between terminals
+    case 1:
+    case 7:
+      return Nav::Home;  // 1 in xterm, tmux and the Linux console; 7 in rxvt
+    case 2:
+      return Nav::Insert;
+    case 3:
+      return Nav::Del;
+    case 4:
+    case 8:
+      return Nav::End;
+    case 5:
+      return Nav::PgUp;
+    case 6:
+      return Nav::PgDn;
+    case 11:
+      return Nav::F1;
+    case 12:
+      return Nav::F2;
+    case 13:
+      return Nav::F3;
+    case 14:
+      return Nav::F4;
+    case 15:
+      return Nav::F5;
+    case 17:
+      return Nav::F6;
+    case 18:
+      return Nav::F7;
+    case 19:
+      return Nav::F8;
+    case 20:
+      return Nav::F9;
+    case 21:
+      return Nav::F10;
+    case 23:
+      return Nav::F11;
+    case 24:
+      return Nav::F12;
+    default:
+      return std::nullopt;  // the shifted function keys differ between terminals
   }
 }
 
 std::optional<Nav> LetterNav(char final) {
   switch (final) {
-    case 'A': return Nav::Up;
-    case 'B': return Nav::Down;
-    case 'C': return Nav::Right;
-    case 'D': return Nav::Left;
-    case 'H': return Nav::Home;
-    case 'F': return Nav::End;
-    case 'P': return Nav::F1;
-    case 'Q': return Nav::F2;
-    case 'R': return Nav::F3;
-    case 'S': return Nav::F4;
-    default: return std::nullopt;
+    case 'A':
+      return Nav::Up;
+    case 'B':
+      return Nav::Down;
+    case 'C':
+      return Nav::Right;
+    case 'D':
+      return Nav::Left;
+    case 'H':
+      return Nav::Home;
+    case 'F':
+      return Nav::End;
+    case 'P':
+      return Nav::F1;
+    case 'Q':
+      return Nav::F2;
+    case 'R':
+      return Nav::F3;
+    case 'S':
+      return Nav::F4;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -125,8 +179,10 @@ Mods ModsFromParam(int param, bool altPrefix) {
 std::optional<PcKey> NavKey(Nav nav, Mods m) {
   if (m.unusable || (m.ctrl && m.alt)) return std::nullopt;
   const NavCodes& codes = kNavCodes[static_cast<std::size_t>(nav)];
-  const std::uint8_t scan = m.ctrl ? codes.ctrl : m.alt ? codes.alt : m.shift ? codes.shift
-                                                                               : codes.plain;
+  const std::uint8_t scan = m.ctrl    ? codes.ctrl
+                            : m.alt   ? codes.alt
+                            : m.shift ? codes.shift
+                                      : codes.plain;
   return PcKey::Extended(scan);
 }
 
@@ -140,12 +196,19 @@ std::optional<PcKey> AltKey(std::uint32_t c) {
     }
   }
   switch (c) {
-    case ' ': return PcKey::Char(' ');
-    case '\r': return PcKey::Extended(28);
-    case '\t': return PcKey::Extended(165);
-    case 0x08: case 0x7F: return PcKey::Extended(14);
-    case kEsc: return PcKey::Extended(1);
-    default: return std::nullopt;
+    case ' ':
+      return PcKey::Char(' ');
+    case '\r':
+      return PcKey::Extended(28);
+    case '\t':
+      return PcKey::Extended(165);
+    case 0x08:
+    case 0x7F:
+      return PcKey::Extended(14);
+    case kEsc:
+      return PcKey::Extended(1);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -162,25 +225,44 @@ std::optional<PcKey> KittyKeypadKey(std::uint32_t code, Mods m) {
   constexpr std::uint32_t kKp0 = 57399;
   if (code >= kKp0 && code <= kKp0 + 9) return PcKey::Char('0' + (code - kKp0));
   switch (code) {
-    case 57409: return PcKey::Char('.');
-    case 57410: return PcKey::Char('/');
-    case 57411: return PcKey::Char('*');
-    case 57412: return PcKey::Char('-');
-    case 57413: return PcKey::Char('+');
-    case 57414: return m.ctrl ? PcKey::Char(10) : PcKey::Char(13);
-    case 57415: return PcKey::Char('=');
-    case 57416: return PcKey::Char(',');
-    case 57417: return NavKey(Nav::Left, m);
-    case 57418: return NavKey(Nav::Right, m);
-    case 57419: return NavKey(Nav::Up, m);
-    case 57420: return NavKey(Nav::Down, m);
-    case 57421: return NavKey(Nav::PgUp, m);
-    case 57422: return NavKey(Nav::PgDn, m);
-    case 57423: return NavKey(Nav::Home, m);
-    case 57424: return NavKey(Nav::End, m);
-    case 57425: return NavKey(Nav::Insert, m);
-    case 57426: return NavKey(Nav::Del, m);
-    default: return std::nullopt;
+    case 57409:
+      return PcKey::Char('.');
+    case 57410:
+      return PcKey::Char('/');
+    case 57411:
+      return PcKey::Char('*');
+    case 57412:
+      return PcKey::Char('-');
+    case 57413:
+      return PcKey::Char('+');
+    case 57414:
+      return m.ctrl ? PcKey::Char(10) : PcKey::Char(13);
+    case 57415:
+      return PcKey::Char('=');
+    case 57416:
+      return PcKey::Char(',');
+    case 57417:
+      return NavKey(Nav::Left, m);
+    case 57418:
+      return NavKey(Nav::Right, m);
+    case 57419:
+      return NavKey(Nav::Up, m);
+    case 57420:
+      return NavKey(Nav::Down, m);
+    case 57421:
+      return NavKey(Nav::PgUp, m);
+    case 57422:
+      return NavKey(Nav::PgDn, m);
+    case 57423:
+      return NavKey(Nav::Home, m);
+    case 57424:
+      return NavKey(Nav::End, m);
+    case 57425:
+      return NavKey(Nav::Insert, m);
+    case 57426:
+      return NavKey(Nav::Del, m);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -195,9 +277,10 @@ std::optional<PcKey> CodeKey(std::uint32_t code, int modParam, int event) {
       // Ctrl-Enter is the PC's line feed.
       return m.ctrl ? PcKey::Char(10) : m.alt ? PcKey::Extended(28) : PcKey::Char(13);
     case 9:
-      return m.shift ? PcKey::Extended(15)
-                     : m.ctrl ? PcKey::Extended(148) : m.alt ? PcKey::Extended(165)
-                                                             : PcKey::Char(9);
+      return m.shift  ? PcKey::Extended(15)
+             : m.ctrl ? PcKey::Extended(148)
+             : m.alt  ? PcKey::Extended(165)
+                      : PcKey::Char(9);
     case 27:
       return m.alt ? PcKey::Extended(1) : PcKey::Char(27);
     case 8:
@@ -216,13 +299,23 @@ std::optional<PcKey> CodeKey(std::uint32_t code, int modParam, int event) {
       if (c >= 'a' && c <= 'z') return PcKey::Char(static_cast<std::uint8_t>(c - 'a' + 1));
       if (c >= 'A' && c <= 'Z') return PcKey::Char(static_cast<std::uint8_t>(c - 'A' + 1));
       switch (c) {
-        case '@': case '2': return PcKey::Extended(3);
-        case '[': return PcKey::Char(27);
-        case '\\': return PcKey::Char(28);
-        case ']': return PcKey::Char(29);
-        case '^': case '6': return PcKey::Char(30);
-        case '_': case '-': return PcKey::Char(31);
-        default: return std::nullopt;
+        case '@':
+        case '2':
+          return PcKey::Extended(3);
+        case '[':
+          return PcKey::Char(27);
+        case '\\':
+          return PcKey::Char(28);
+        case ']':
+          return PcKey::Char(29);
+        case '^':
+        case '6':
+          return PcKey::Char(30);
+        case '_':
+        case '-':
+          return PcKey::Char(31);
+        default:
+          return std::nullopt;
       }
     }
     if (m.alt) return AltKey(code);
@@ -267,8 +360,16 @@ std::optional<PcKey> CsiKey(std::string_view params, char final, bool altPrefix)
   }
   const Params p(params);
   switch (final) {
-    case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'F':
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
       return NavKey(*LetterNav(final), ModsFromParam(p.get(1, 0, 1), altPrefix));
     case 'Z':
       return PcKey::Extended(15);
@@ -284,7 +385,9 @@ std::optional<PcKey> CsiKey(std::string_view params, char final, bool altPrefix)
       return NavKey(*nav, ModsFromParam(p.get(1, 0, 1), altPrefix));
     }
     // rxvt marks Ctrl, Shift and both with the final byte instead of a parameter.
-    case '^': case '$': case '@': {
+    case '^':
+    case '$':
+    case '@': {
       const auto nav = TildeNav(p.get(0));
       if (!nav) return std::nullopt;
       Mods m;
@@ -293,12 +396,17 @@ std::optional<PcKey> CsiKey(std::string_view params, char final, bool altPrefix)
       m.alt = altPrefix;
       return NavKey(*nav, m);
     }
-    case 'a': case 'b': case 'c': case 'd': {
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': {
       Mods m;
       m.shift = true;
       m.alt = altPrefix;
-      const Nav nav = final == 'a' ? Nav::Up : final == 'b' ? Nav::Down
-                    : final == 'c' ? Nav::Right : Nav::Left;
+      const Nav nav = final == 'a'   ? Nav::Up
+                      : final == 'b' ? Nav::Down
+                      : final == 'c' ? Nav::Right
+                                     : Nav::Left;
       return NavKey(nav, m);
     }
     case 'u': {
@@ -317,21 +425,34 @@ std::optional<PcKey> Ss3Key(std::string_view params, char final, bool altPrefix)
   if (const auto nav = LetterNav(final)) return NavKey(*nav, m);
   switch (final) {
     // rxvt's Ctrl with the arrows
-    case 'a': return NavKey(Nav::Up, Mods{m.shift, m.alt, true, m.unusable});
-    case 'b': return NavKey(Nav::Down, Mods{m.shift, m.alt, true, m.unusable});
-    case 'c': return NavKey(Nav::Right, Mods{m.shift, m.alt, true, m.unusable});
-    case 'd': return NavKey(Nav::Left, Mods{m.shift, m.alt, true, m.unusable});
+    case 'a':
+      return NavKey(Nav::Up, Mods{m.shift, m.alt, true, m.unusable});
+    case 'b':
+      return NavKey(Nav::Down, Mods{m.shift, m.alt, true, m.unusable});
+    case 'c':
+      return NavKey(Nav::Right, Mods{m.shift, m.alt, true, m.unusable});
+    case 'd':
+      return NavKey(Nav::Left, Mods{m.shift, m.alt, true, m.unusable});
     // the keypad in application mode
-    case 'M': return PcKey::Char(13);
-    case 'j': return PcKey::Char('*');
-    case 'k': return PcKey::Char('+');
-    case 'l': return PcKey::Char(',');
-    case 'm': return PcKey::Char('-');
-    case 'n': return PcKey::Char('.');
-    case 'o': return PcKey::Char('/');
-    case 'X': return PcKey::Char('=');
+    case 'M':
+      return PcKey::Char(13);
+    case 'j':
+      return PcKey::Char('*');
+    case 'k':
+      return PcKey::Char('+');
+    case 'l':
+      return PcKey::Char(',');
+    case 'm':
+      return PcKey::Char('-');
+    case 'n':
+      return PcKey::Char('.');
+    case 'o':
+      return PcKey::Char('/');
+    case 'X':
+      return PcKey::Char('=');
     default:
-      if (final >= 'p' && final <= 'y') return PcKey::Char(static_cast<std::uint8_t>('0' + final - 'p'));
+      if (final >= 'p' && final <= 'y')
+        return PcKey::Char(static_cast<std::uint8_t>('0' + final - 'p'));
       return std::nullopt;
   }
 }
@@ -409,7 +530,7 @@ Parsed ParseCsi(std::string_view s, std::size_t i, bool altPrefix) {
   const std::size_t intermediates = j;
   while (j < s.size() && IsIntermediate(At(s, j))) ++j;
   if (j >= s.size()) return Incomplete();
-  if (!IsFinal(At(s, j))) return Done(j);  // broken off: drop it, keep the byte that broke it
+  if (!IsFinal(At(s, j))) return Done(j);     // broken off: drop it, keep the byte that broke it
   if (j > intermediates) return Done(j + 1);  // sequences with intermediates are not keys
   return Done(j + 1, CsiKey(params, s[j], altPrefix));
 }

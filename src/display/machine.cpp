@@ -1,8 +1,9 @@
+#include "display/machine.h"
+
 #include <algorithm>
 #include <cctype>
 
 #include "display/civil_time.h"
-#include "display/machine.h"
 
 namespace miru {
 

@@ -117,8 +117,7 @@ void FrameWindow(Console& con, std::string_view title, const FrameSet& frame,
 
   // A frame too small to hold an interior leaves the window as it was.
   if (w > 2 && h > 2) {
-    con.SetWindow(con.windowX1() + 1, con.windowY1() + 1, con.windowX2() - 1,
-                  con.windowY2() - 1);
+    con.SetWindow(con.windowX1() + 1, con.windowY1() + 1, con.windowX2() - 1, con.windowY2() - 1);
   }
 }
 

@@ -49,9 +49,7 @@ static std::int64_t ElapsedMicros(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
-std::uint64_t RealMachine::PeriodicTicks() {
-  return civil::PeriodicTicksIn(ElapsedMicros(start_));
-}
+std::uint64_t RealMachine::PeriodicTicks() { return civil::PeriodicTicksIn(ElapsedMicros(start_)); }
 
 std::chrono::milliseconds RealMachine::UntilNextTick() {
   return std::chrono::milliseconds((civil::MicrosUntilNextTick(ElapsedMicros(start_)) + 999) /

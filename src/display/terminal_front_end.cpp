@@ -31,8 +31,8 @@ using std::chrono::milliseconds;
 // static storage, so the one terminal that owns the handlers leaves here what is needed to
 // restore it with async-signal-safe calls alone: the saved modes and the bytes to write.
 
-constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV,
-                                              SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                               SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr std::array<int, 3> kOtherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr std::size_t kSignalCount = kEndingSignals.size() + kOtherSignals.size();
 constexpr std::size_t kSequenceRoom = 512;
@@ -118,9 +118,9 @@ void OnStop(int sig) {
   RestoreSlot& s = Slot();
   const bool wasArmed = s.armed;
   RestoreFromSlot(s);
-  struct sigaction dfl{};
+  struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
-  struct sigaction ours{};
+  struct sigaction ours {};
   ::sigaction(sig, &dfl, &ours);
   sigset_t set;
   ::sigemptyset(&set);
@@ -176,12 +176,12 @@ void InstallHandlers(RestoreSlot& s) {
 
   for (std::size_t k = 0; k < kSignalCount; ++k) {
     const int sig = s.signals[k];
-    struct sigaction old{};
+    struct sigaction old {};
     ::sigaction(sig, nullptr, &old);
     s.installed[k] = false;
     // A signal the shell told us to ignore (nohup, a background job) stays ignored.
     if (old.sa_handler == SIG_IGN) continue;
-    struct sigaction act{};
+    struct sigaction act {};
     ::sigemptyset(&act.sa_mask);
     if (sig == SIGTSTP) {
       act.sa_handler = OnStop;
@@ -243,8 +243,9 @@ TerminalCaps LoadCaps(const std::string& term, int fd) {
   if (::setupterm(term.empty() ? nullptr : term.c_str(), fd, &err) != 0) {
     const char* name = term.empty() ? std::getenv("TERM") : term.c_str();
     if (name == nullptr || *name == '\0') {
-      throw std::runtime_error("miru: TERM is not set; set it to the terminal's type, for "
-                               "example TERM=xterm-256color");
+      throw std::runtime_error(
+          "miru: TERM is not set; set it to the terminal's type, for "
+          "example TERM=xterm-256color");
     }
     throw std::runtime_error(std::string("miru: the terminal type \"") + name +
                              "\" is not in the terminfo database; set TERM, for example "
@@ -313,8 +314,8 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalOptions options)
     throw std::runtime_error("miru: cannot read the terminal's modes");
   }
   termios raw = saved;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                        ICRNL | IXON | IXOFF);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -653,8 +654,7 @@ std::optional<PcKey> TerminalFrontEnd::WaitKey(milliseconds timeout) {
     }
     const auto now = Clock::now();
     if (looked && now >= deadline) return std::nullopt;
-    auto wait = std::max(std::chrono::duration_cast<milliseconds>(deadline - now +
-                                                                  milliseconds{1} -
+    auto wait = std::max(std::chrono::duration_cast<milliseconds>(deadline - now + milliseconds{1} -
                                                                   std::chrono::nanoseconds{1}),
                          milliseconds{0});
     if (auto resolve = decoder_.TimeToResolve()) wait = std::min(wait, *resolve);

@@ -36,16 +36,20 @@ using KeyAction = void (*)(Session&);
 struct KeyBinding {
   std::uint8_t code;
   When when;
-  KeyAction action;  // nullptr: the operation lives elsewhere, only the exit code is given
+  KeyAction action;     // nullptr: the operation lives elsewhere, only the exit code is given
   EditorExitCode exit;  // ExitNone: the editor keeps running
 };
 
 bool Holds(When when, const ContestLog& log) {
   switch (when) {
-    case When::Always: return true;
-    case When::AboveFirst: return log.current > 1;
-    case When::Logged: return log.current < log.next;
-    case When::EntryLine: return log.current == log.next;
+    case When::Always:
+      return true;
+    case When::AboveFirst:
+      return log.current > 1;
+    case When::Logged:
+      return log.current < log.next;
+    case When::EntryLine:
+      return log.current == log.next;
   }
   return false;
 }
@@ -265,9 +269,12 @@ class FieldEditor {
 
   bool Accepts(char ch) const {
     switch (kind_) {
-      case FieldKind::Call: return IsDigit(ch) || IsLetter(ch) || ch == '/' || ch == '-';
-      case FieldKind::Report: return IsDigit(ch);
-      case FieldKind::Exchange: return IsDigit(ch) || IsLetter(ch);
+      case FieldKind::Call:
+        return IsDigit(ch) || IsLetter(ch) || ch == '/' || ch == '-';
+      case FieldKind::Report:
+        return IsDigit(ch);
+      case FieldKind::Exchange:
+        return IsDigit(ch) || IsLetter(ch);
     }
     return false;
   }
@@ -345,12 +352,23 @@ class FieldEditor {
         position() = 1;
         exit_ = ExitRedisplay;
         return true;
-      case key::kEnd: End(); return true;
-      case key::kLeft: Left(); return true;
-      case key::kRight: Right(); return true;
-      case key::kDel: Delete(); return true;
-      case key::kAltI: ToggleInsertMode(); return true;
-      default: return false;
+      case key::kEnd:
+        End();
+        return true;
+      case key::kLeft:
+        Left();
+        return true;
+      case key::kRight:
+        Right();
+        return true;
+      case key::kDel:
+        Delete();
+        return true;
+      case key::kAltI:
+        ToggleInsertMode();
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -371,11 +389,20 @@ class FieldEditor {
 
   void HandleChar(char ch) {
     switch (static_cast<std::uint8_t>(ch)) {
-      case key::kEnter: exit_ = ExitNext; return;
-      case key::kTab: exit_ = ExitBack; return;
-      case key::kSpace: exit_ = ExitSwap; return;
-      case key::kBackspace: Backspace(); return;
-      default: break;
+      case key::kEnter:
+        exit_ = ExitNext;
+        return;
+      case key::kTab:
+        exit_ = ExitBack;
+        return;
+      case key::kSpace:
+        exit_ = ExitSwap;
+        return;
+      case key::kBackspace:
+        Backspace();
+        return;
+      default:
+        break;
     }
     if (kind_ == FieldKind::Call) {
       if (const KeyBinding* binding = Find(kCallCharKeys, static_cast<std::uint8_t>(ch))) {
@@ -409,8 +436,7 @@ EditorExitCode EditReportField(Session& s, int column, int& row, int width, Fixe
   return FieldEditor<3>(s, FieldKind::Report, column, row, width, text).Run();
 }
 
-EditorExitCode EditExchangeField(Session& s, int column, int& row, int width,
-                                 FixedText<4>& text) {
+EditorExitCode EditExchangeField(Session& s, int column, int& row, int width, FixedText<4>& text) {
   return FieldEditor<4>(s, FieldKind::Exchange, column, row, width, text).Run();
 }
 

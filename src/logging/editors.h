@@ -32,8 +32,7 @@ enum EditorExitCode : std::uint8_t {
 // width: the cells the editor owns. The field is the record's own text.
 EditorExitCode EditCallField(Session& s, int column, int& row, int width, FixedText<14>& text);
 EditorExitCode EditReportField(Session& s, int column, int& row, int width, FixedText<3>& text);
-EditorExitCode EditExchangeField(Session& s, int column, int& row, int width,
-                                 FixedText<4>& text);
+EditorExitCode EditExchangeField(Session& s, int column, int& row, int width, FixedText<4>& text);
 
 // Empties the entry line at index for a fresh start: no call, time, date or exchange, both
 // reports "59", 0 points. Number, band, country and district stay; nothing is written to the

@@ -52,8 +52,7 @@ void ShowNewCountry(Session& s, const QsoRecord& qso) {
 
 void ShowNewDistrict(Session& s, const QsoRecord& qso) {
   const int length = static_cast<int>(qso.district.size());
-  ShowNotice(s, 25, 43 + length,
-             "  " + qso.district.str() + "  new multipl. on " + qso.band.str());
+  ShowNotice(s, 25, 43 + length, "  " + qso.district.str() + "  new multipl. on " + qso.band.str());
 }
 
 // Every slot holds a contact: the entry line could never be stored, so it is refused and its
@@ -120,8 +119,7 @@ Step CallStep(Session& s, EditorExitCode callExit) {
     s.editor.duplicate = CheckDupe(s.con, s.log, s.book, s.view, qso.call, qso.band);
     if (s.editor.duplicate) qso.points = 0;
     WritePoints(s, qso);
-    if (CheckCountryMult(s.book, s.log, s.log.current, qso.countryPrefix,
-                         MultAction::CheckOnly)) {
+    if (CheckCountryMult(s.book, s.log, s.log.current, qso.countryPrefix, MultAction::CheckOnly)) {
       ShowNewCountry(s, qso);
     } else if (OnEntryLine(s)) {
       qso.countryPrefix.Clear();

@@ -111,8 +111,12 @@ struct Contest : ProgramDriver {
   }
   // A contact typed on the entry line with Enter through the reports.
   void Type(std::string_view call, std::string_view exchange) {
-    keys.Type(call).Key(key::kEnter).Key(key::kEnter).Key(key::kEnter).Type(exchange).Key(
-        key::kEnter);
+    keys.Type(call)
+        .Key(key::kEnter)
+        .Key(key::kEnter)
+        .Key(key::kEnter)
+        .Type(exchange)
+        .Key(key::kEnter);
   }
   // Cells from..to of a row of the log window, in window coordinates.
   std::string LogCells(int row, int from, int to) {
@@ -187,19 +191,19 @@ TEST_P(Routes, TheKeyThatLeavesTheCallChoosesTheNextField) {
 
 // The "7" lands in the field the route leads to: on the strength digit of a report, or as
 // the first character of the exchange.
-INSTANTIATE_TEST_SUITE_P(
-    LeavingTheCall, Routes,
-    ::testing::Values(Route{"Enter", key::kEnter, "7\r\r12\r", "57", "59", "012"},
-                      Route{"Tab", key::kTab, "7\r12\r", "59", "57", "012"},
-                      Route{"Space", key::kSpace, "7\r", "59", "59", "007"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LeavingTheCall, Routes,
+                         ::testing::Values(Route{"Enter", key::kEnter, "7\r\r12\r", "57", "59",
+                                                 "012"},
+                                           Route{"Tab", key::kTab, "7\r12\r", "59", "57", "012"},
+                                           Route{"Space", key::kSpace, "7\r", "59", "59", "007"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Unfinished {
   const char* name;
-  const char* keys;      // typed on the entry line; they end back in the call field
-  const char* call;      // the record's call and exchange afterwards
+  const char* keys;  // typed on the entry line; they end back in the call field
+  const char* call;  // the record's call and exchange afterwards
   const char* exchange;
-  const char* finish;    // keys that then finish the contact
+  const char* finish;  // keys that then finish the contact
   const char* loggedExchange;
 };
 
@@ -379,7 +383,7 @@ TEST(EntryLoop, AFullLogRefusesTheNextContact) {
 TEST(EntryLoop, AFullLogRefusesTheEntryLineReachedFromAnOlderContact) {
   Contest d(3);
   d.machine.set_largest_free_block(90 * 3);
-  d.keys.Type("DL4ABC").Extended(key::kUp);  // to contact 3, its call field
+  d.keys.Type("DL4ABC").Extended(key::kUp);      // to contact 3, its call field
   d.keys.Key(key::kEnter).Extended(key::kDown);  // its report sent, then down to the entry line
   d.keys.Type("\r\r5\r").Then([&] {
     EXPECT_EQ(d.Row(19, 14, 42), " LOG FULL - NO MORE CONTACTS ");

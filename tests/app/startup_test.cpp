@@ -51,11 +51,15 @@ TEST(StartUp, ANewContestGoesThroughTheStationFormToTheMainScreen) {
   d.keys.Key(' ');  // prefix count
   Later(d);
   Later(d)
-      .Type("ct1abc").Key(key::kEnter)
-      .Type("joao silva").Key(key::kEnter)
-      .Type("rua a 1").Key(key::kEnter)
+      .Type("ct1abc")
       .Key(key::kEnter)
-      .Type("lx").Key(key::kEnter)
+      .Type("joao silva")
+      .Key(key::kEnter)
+      .Type("rua a 1")
+      .Key(key::kEnter)
+      .Key(key::kEnter)
+      .Type("lx")
+      .Key(key::kEnter)
       .Key(key::kCtrlEnter)
       .Key(key::kEsc);  // time check
   d.Start({"test1"});
@@ -74,8 +78,7 @@ TEST(StartUp, ANewContestGoesThroughTheStationFormToTheMainScreen) {
   EXPECT_EQ(d.Row(24, 62, 80), "    Alt-H   HELP   ");
 
   // The log frame's header: words in light cyan, the double line in light grey.
-  EXPECT_EQ(d.Row(6, 1, 61),
-            "╔════NR══UTC════CALL════════BAN═RS══RR═NRR══P═DXCC═══DISTR══╗");
+  EXPECT_EQ(d.Row(6, 1, 61), "╔════NR══UTC════CALL════════BAN═RS══RR═NRR══P═DXCC═══DISTR══╗");
   EXPECT_EQ(d.Attr(6, 6) & 0x0F, colour::kLightCyan);
   EXPECT_EQ(d.Attr(8, 6) & 0x0F, colour::kLightGrey);
 
@@ -109,8 +112,8 @@ TEST(StartUp, EscInTheStationFormEndsWithoutWritingAnything) {
 
 struct ExistingLog {
   int contacts;
-  int firstShown;   // contact on row 1
-  int entryRow;     // the entry line's row
+  int firstShown;  // contact on row 1
+  int entryRow;    // the entry line's row
 };
 
 class ExistingContest : public ::testing::TestWithParam<ExistingLog> {};

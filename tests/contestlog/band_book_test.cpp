@@ -299,7 +299,7 @@ TEST(BandBook, RecountBuildsTheSameBookAsWalkingTheLists) {
     resolver.countries[qso.call.str()] = {country, static_cast<std::uint8_t>(i % 4)};
     qso.countryPrefix = country;
     qso.points = static_cast<std::uint8_t>(i % 4);
-    qso.exchangeReceived = i % 3 == 0 ? DistrictAbbrevTable[1 + i % 20].view()
+    qso.exchangeReceived = i % 3 == 0   ? DistrictAbbrevTable[1 + i % 20].view()
                            : i % 3 == 1 ? std::string_view("LXA")
                                         : std::string_view("007");
   }

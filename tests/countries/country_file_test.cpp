@@ -35,11 +35,11 @@ TEST(CountryFileTest, DataLineGivesOneEntryPerCommaWithTheLinesDigitAndIdentifie
 }
 
 TEST(CountryFileTest, TextAfterTheLastCommaIsCarriedToTheNextDataLine) {
-  const auto contents = ParseCountryFile(std::string_view(
-      "2 XY     XY,XZ\r\n"
-      "# a comment, with commas,\r\n"
-      "not a data line, either,\r\n"
-      "3 AB     AB,CD,\r\n"));
+  const auto contents =
+      ParseCountryFile(std::string_view("2 XY     XY,XZ\r\n"
+                                        "# a comment, with commas,\r\n"
+                                        "not a data line, either,\r\n"
+                                        "3 AB     AB,CD,\r\n"));
   ASSERT_EQ(PrefixesOf(contents.table), (Prefixes{"XY", "XZAB", "CD"}));
   // The joined prefix takes the line on which its comma stands.
   EXPECT_EQ(contents.table.entries[1].countryId, "AB   ");
@@ -47,9 +47,9 @@ TEST(CountryFileTest, TextAfterTheLastCommaIsCarriedToTheNextDataLine) {
 }
 
 TEST(CountryFileTest, PrefixesAreCutToNineCharactersAlsoWhenCarried) {
-  const auto contents = ParseCountryFile(std::string_view(
-      "3 LONG   ABCDEFGHIJKL,ABCDEFG\r\n"
-      "3 NEXT   HIJKL,Q,\r\n"));
+  const auto contents =
+      ParseCountryFile(std::string_view("3 LONG   ABCDEFGHIJKL,ABCDEFG\r\n"
+                                        "3 NEXT   HIJKL,Q,\r\n"));
   EXPECT_EQ(PrefixesOf(contents.table), (Prefixes{"ABCDEFGHI", "ABCDEFGHI", "Q"}));
 }
 
@@ -78,10 +78,10 @@ TEST(CountryFileTest, EmptyPrefixesBecomeEntries) {
 }
 
 TEST(CountryFileTest, TitleLinesAreShownFromTheirFourthCharacter) {
-  const auto contents = ParseCountryFile(std::string_view(
-      "## CTCTY.DAT of 1 June\r\n"
-      "##\r\n"
-      "3 AA     AA,##,\r\n"));
+  const auto contents =
+      ParseCountryFile(std::string_view("## CTCTY.DAT of 1 June\r\n"
+                                        "##\r\n"
+                                        "3 AA     AA,##,\r\n"));
   // A data line that holds "##" is shown and still read.
   EXPECT_EQ(contents.shownLines, (Prefixes{"CTCTY.DAT of 1 June", "", "A     AA,##,"}));
   EXPECT_EQ(PrefixesOf(contents.table), (Prefixes{"AA", "##"}));
@@ -113,7 +113,10 @@ TEST(CountryFileTest, DamagedFiles) {
       {"LF CR is two line ends", "3 AA     AA,\n\r3 BB     BB,", {"AA", "BB"}},
       {"no line end at the end", "3 AA     AA,BB,", {"AA", "BB"}},
       {"no line end and no comma", "3 AA     AA,BB", {"AA"}},
-      {"Ctrl-Z ends the file", std::string("3 AA     AA,\r\n\x1A" "3 BB     BB,\r\n"), {"AA"}},
+      {"Ctrl-Z ends the file",
+       std::string("3 AA     AA,\r\n\x1A"
+                   "3 BB     BB,\r\n"),
+       {"AA"}},
       {"NUL bytes are characters", std::string("3 A\0A    A\0,\r\n", 15), {std::string("A\0", 2)}},
       {"only line ends", "\r\n\n\r\r\r\n", {}},
       {"short lines", "3\r\n3 \r\n3 AB\r\n", {}},
@@ -144,7 +147,8 @@ TEST(CountryFileTest, RandomBytesGiveOnlyWellFormedEntries) {
       ASSERT_EQ(e.prefix.view().find(','), std::string_view::npos);
     }
     for (const PrefixEntry& e : contents.table.entries) {
-      ASSERT_EQ(FindPrefix(contents.table, e.prefix), FindPrefixPlainScan(contents.table, e.prefix));
+      ASSERT_EQ(FindPrefix(contents.table, e.prefix),
+                FindPrefixPlainScan(contents.table, e.prefix));
     }
   }
 }

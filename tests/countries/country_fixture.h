@@ -11,8 +11,8 @@
 namespace miru::testing {
 
 struct CountryFixture {
-  std::string fileText;             // CTCTY.DAT bytes, CR LF lines
-  std::vector<std::string> calls;   // at most 14 characters each
+  std::string fileText;            // CTCTY.DAT bytes, CR LF lines
+  std::vector<std::string> calls;  // at most 14 characters each
 };
 
 // prefixCount prefixes over about 350 countries (CT and EA among them). Some prefixes are listed
@@ -40,7 +40,8 @@ inline CountryFixture MakeCountryFixture(int prefixCount, int callCount, unsigne
   while (static_cast<int>(prefixes.size()) < prefixCount) {
     const int kind = pick(100);
     if (kind < 6 && !prefixes.empty()) {
-      prefixes.push_back(prefixes[static_cast<std::size_t>(pick(static_cast<int>(prefixes.size())))]);
+      prefixes.push_back(
+          prefixes[static_cast<std::size_t>(pick(static_cast<int>(prefixes.size())))]);
     } else if (kind < 7) {
       prefixes.push_back(letters.substr(pick(6), 1));  // a few one-letter prefixes
     } else if (kind < 13) {
@@ -54,7 +55,8 @@ inline CountryFixture MakeCountryFixture(int prefixCount, int callCount, unsigne
   fixture.fileText = "## Synthetic country file\r\n";
   std::size_t next = 0;
   while (next < prefixes.size()) {
-    const std::string& id = countries[static_cast<std::size_t>(pick(static_cast<int>(countries.size())))];
+    const std::string& id =
+        countries[static_cast<std::size_t>(pick(static_cast<int>(countries.size())))];
     std::string line = std::string(1, static_cast<char>('0' + pick(4))) + " " + id + "  ";
     const int perLine = 1 + pick(12);
     for (int i = 0; i < perLine && next < prefixes.size(); ++i) line += prefixes[next++] + ",";

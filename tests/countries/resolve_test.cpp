@@ -16,22 +16,22 @@ TEST(ReducePortableCallTest, Cases) {
     const char* looked;
   };
   const Case cases[] = {
-      {"EA8/CT1ABC", "EA8"},      // the shorter left part tells the country
-      {"CT1ABC/EA8", "EA8"},      // the shorter right part
-      {"CT1AB/CT1AB", "CT1AB"},   // equal lengths take the left
+      {"EA8/CT1ABC", "EA8"},     // the shorter left part tells the country
+      {"CT1ABC/EA8", "EA8"},     // the shorter right part
+      {"CT1AB/CT1AB", "CT1AB"},  // equal lengths take the left
       {"CT1ABC/MM", "CT1ABC"},
       {"CT1ABC/AM", "CT1ABC"},
       {"CT1ABC/QRP", "CT1ABC"},
       {"CT1ABC/P", "CT1ABC"},
       {"CT1ABC/M", "CT1ABC"},
-      {"CT1ABC/3", "CT3ABC"},     // a district digit replaces the third character
-      {"AB/3", "AB"},             // too short to take the digit
+      {"CT1ABC/3", "CT3ABC"},  // a district digit replaces the third character
+      {"AB/3", "AB"},          // too short to take the digit
       {"/CT1ABC", ""},
       {"/", ""},
-      {"CT1ABC/P/3", "P/3"},      // only the first "/" counts
-      {"CT1ABC/mm", "mm"},        // the suffixes are compared case-sensitively
-      {"CT1ABC/", "CT1ABC/"},     // empty right part: looked up as it stands
-      {"CT1ABC/A", "CT1ABC/A"},   // one other character: looked up as it stands
+      {"CT1ABC/P/3", "P/3"},     // only the first "/" counts
+      {"CT1ABC/mm", "mm"},       // the suffixes are compared case-sensitively
+      {"CT1ABC/", "CT1ABC/"},    // empty right part: looked up as it stands
+      {"CT1ABC/A", "CT1ABC/A"},  // one other character: looked up as it stands
       {"SV2ASP/A", "SV2ASP/A"},
       {"W1AW", "W1AW"},
       {"CT1ABCDEFGHIJ/3XYZ", "CT1ABCDEFGHIJ/"},  // cut to 14 first: nothing after the "/"
@@ -99,12 +99,12 @@ TEST(ResolveCountryTest, Cases) {
       // Every other country takes its points digit, on every band.
       {"CT3AB", "20 ", "CT3  ", 3},
       {"EA8AB", "80 ", "EA8  ", 3},
-      {"XY1XY", "40 ", "XY   ", 1},  // listed twice: the entry read first wins
-      {"ZZ1A", "20 ", "ZZ   ", 0},   // points digit 0 is still a country
+      {"XY1XY", "40 ", "XY   ", 1},   // listed twice: the entry read first wins
+      {"ZZ1A", "20 ", "ZZ   ", 0},    // points digit 0 is still a country
       {"ZZ9ABC", "20 ", "FULL ", 2},  // a full call beats its prefix
       {"ZZ9ABD", "20 ", "ZZ   ", 0},
-      {"QQ9Z", "20 ", "LAST ", 2},    // the last entry is found like the others
-      {"9ABC", "20 ", "", 0},         // the empty prefix never matches
+      {"QQ9Z", "20 ", "LAST ", 2},  // the last entry is found like the others
+      {"9ABC", "20 ", "", 0},       // the empty prefix never matches
       {"", "20 ", "", 0},
       // Portable calls.
       {"CT1ABC/3", "20 ", "CT3  ", 3},

@@ -14,11 +14,11 @@ TEST(Cp437, GlyphsAcrossTheCodePage) {
     char32_t cp;
   };
   const Case cases[] = {
-      {0, U' '},        {1, U'\u263A'},   {2, U'\u263B'},   {3, U'\u2665'},  {7, U'\u2022'},
-      {8, U'\u25D8'},   {10, U'\u25D9'},  {13, U'\u266A'},  {15, U'\u263C'}, {16, U'\u25BA'},
-      {19, U'\u203C'},  {20, U'\u00B6'},  {21, U'\u00A7'},  {22, U'\u25AC'}, {23, U'\u21A8'},
-      {24, U'\u2191'},  {25, U'\u2193'},  {26, U'\u2192'},  {27, U'\u2190'}, {28, U'\u221F'},
-      {29, U'\u2194'},  {30, U'\u25B2'},  {31, U'\u25BC'},  {32, U' '},      {65, U'A'},
+      {0, U' '},        {1, U'\u263A'},   {2, U'\u263B'},   {3, U'\u2665'},   {7, U'\u2022'},
+      {8, U'\u25D8'},   {10, U'\u25D9'},  {13, U'\u266A'},  {15, U'\u263C'},  {16, U'\u25BA'},
+      {19, U'\u203C'},  {20, U'\u00B6'},  {21, U'\u00A7'},  {22, U'\u25AC'},  {23, U'\u21A8'},
+      {24, U'\u2191'},  {25, U'\u2193'},  {26, U'\u2192'},  {27, U'\u2190'},  {28, U'\u221F'},
+      {29, U'\u2194'},  {30, U'\u25B2'},  {31, U'\u25BC'},  {32, U' '},       {65, U'A'},
       {126, U'~'},      {127, U'\u2302'}, {128, U'\u00C7'}, {130, U'\u00E9'}, {135, U'\u00E7'},
       {158, U'\u20A7'}, {159, U'\u0192'}, {164, U'\u00F1'}, {169, U'\u2310'}, {176, U'\u2591'},
       {179, U'\u2502'}, {186, U'\u2551'}, {187, U'\u2557'}, {188, U'\u255D'}, {200, U'\u255A'},
@@ -71,12 +71,14 @@ TEST(Cp437, MalformedUtf8GivesOneQuestionMarkPerBadSpot) {
     std::string in, out;
   };
   const Case cases[] = {
-      {"a\x80" "b", "a?b"},             // stray continuation byte
-      {"a\xC3", "a?"},                  // cut at the end
-      {"\xC3(", "?("},                  // lead byte without its continuation
-      {"\xC0\xAF", "?"},                // overlong slash
-      {"\xED\xA0\x80", "?"},            // a surrogate
-      {"\xF4\x90\x80\x80", "?"},        // beyond Unicode
+      {"a\x80"
+       "b",
+       "a?b"},                    // stray continuation byte
+      {"a\xC3", "a?"},            // cut at the end
+      {"\xC3(", "?("},            // lead byte without its continuation
+      {"\xC0\xAF", "?"},          // overlong slash
+      {"\xED\xA0\x80", "?"},      // a surrogate
+      {"\xF4\x90\x80\x80", "?"},  // beyond Unicode
       {"\xFF\xFE", "??"},
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp437(c.in), c.out) << c.out;

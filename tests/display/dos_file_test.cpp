@@ -1,8 +1,7 @@
 #include "display/dos_file.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "display/runtime_error.h"
 #include "support/temp_dir.h"

@@ -85,7 +85,8 @@ TEST(KeyDecoder, FunctionKeysWithModifiers) {
       {"F1-F5 of the Linux console", "\x1b[[A\x1b[[E", {X(59), X(63)}},
       {"F1 as tilde (old xterm, rxvt)", "\x1b[11~", {X(59)}},
       {"F11 (xterm, tmux, rxvt, Linux)", "\x1b[23~", {X(133)}},
-      {"Ctrl-F1 to Ctrl-F4 (xterm, tmux)", "\x1b[1;5P\x1b[1;5Q\x1b[1;5R\x1b[1;5S",
+      {"Ctrl-F1 to Ctrl-F4 (xterm, tmux)",
+       "\x1b[1;5P\x1b[1;5Q\x1b[1;5R\x1b[1;5S",
        {X(94), X(95), X(96), X(97)}},
       {"Ctrl-F1 (rxvt)", "\x1b[11^", {X(94)}},
       {"Alt-F1, Alt-F2 (xterm, tmux)", "\x1b[1;3P\x1b[1;3Q", {X(104), X(105)}},
@@ -102,11 +103,24 @@ TEST(KeyDecoder, FunctionKeysWithModifiers) {
 
 TEST(KeyDecoder, AltWithCharacterKeys) {
   ExpectCases({
-      {"the program's Alt letters", "\x1b" "b\x1b" "e\x1bs\x1bp\x1bt\x1b" "f\x1bh\x1bn\x1bm\x1bi\x1bx\x1bw",
+      {"the program's Alt letters",
+       "\x1b"
+       "b\x1b"
+       "e\x1bs\x1bp\x1bt\x1b"
+       "f\x1bh\x1bn\x1bm\x1bi\x1bx\x1bw",
        {X(48), X(18), X(31), X(25), X(20), X(33), X(35), X(49), X(50), X(23), X(45), X(17)}},
-      {"Alt with Shift gives the same code", "\x1b" "B\x1bX", {X(48), X(45)}},
-      {"Alt-1", "\x1b" "1", {X(120)}},
-      {"Alt-0, Alt-=", "\x1b" "0\x1b=", {X(129), X(131)}},
+      {"Alt with Shift gives the same code",
+       "\x1b"
+       "B\x1bX",
+       {X(48), X(45)}},
+      {"Alt-1",
+       "\x1b"
+       "1",
+       {X(120)}},
+      {"Alt-0, Alt-=",
+       "\x1b"
+       "0\x1b=",
+       {X(129), X(131)}},
       {"Alt-Backspace, Alt-Enter", "\x1b\x7f\x1b\r", {X(14), X(28)}},
       {"Alt with a sign the PC lacks is dropped", "\x1b!z", {C('z')}},
       {"Alt with a non-ASCII letter is dropped", "\x1b\xc3\xa9z", {C('z')}},
@@ -117,7 +131,8 @@ TEST(KeyDecoder, ModifiedKeyForms) {
   ExpectCases({
       {"Ctrl-Enter, kitty and fixterms", "\x1b[13;5u", {C(10)}},
       {"Ctrl-Enter, xterm modifyOtherKeys", "\x1b[27;5;13~", {C(10)}},
-      {"Enter, Tab, Esc, Backspace unmodified", "\x1b[13u\x1b[9u\x1b[27u\x1b[127u",
+      {"Enter, Tab, Esc, Backspace unmodified",
+       "\x1b[13u\x1b[9u\x1b[27u\x1b[127u",
        {C(13), C(9), C(27), C(8)}},
       {"Shift-Tab, Ctrl-Tab from tmux extended keys", "\x1b[9;2u\x1b[9;5u", {X(15), X(148)}},
       {"Ctrl letters", "\x1b[110;5u\x1b[112;5u\x1b[27;5;106~", {C(14), C(16), C(10)}},
@@ -125,7 +140,8 @@ TEST(KeyDecoder, ModifiedKeyForms) {
       {"Alt digit", "\x1b[49;3u", {X(120)}},
       {"Shifted letter", "\x1b[97;2u", {C('A')}},
       {"kitty key release is no key", "\x1b[97;1:3u", {}},
-      {"kitty keypad arrows and Enter", "\x1b[57419u\x1b[57414u\x1b[57414;5u",
+      {"kitty keypad arrows and Enter",
+       "\x1b[57419u\x1b[57414u\x1b[57414;5u",
        {X(72), C(13), C(10)}},
       {"Unicode key code", "\x1b[233u", {C(130)}},
   });
@@ -135,10 +151,22 @@ TEST(KeyDecoder, Utf8InputBecomesCodePage437) {
   ExpectCases({
       {"letters of the code page", "\xc3\xa9\xc3\x9f\xc3\x87", {C(130), C(225), C(128)}},
       {"box drawing and blocks", "\xe2\x95\x90\xe2\x96\x88", {C(205), C(219)}},
-      {"no byte in the code page", "\xe2\x82\xac" "a", {C('a')}},
-      {"glyph of a control code types nothing", "\xe2\x98\xba" "a", {C('a')}},
-      {"malformed bytes are dropped", "\x80\xc3(\xff" "a", {C('('), C('a')}},
-      {"overlong form is dropped", "\xc0\xaf" "a", {C('a')}},
+      {"no byte in the code page",
+       "\xe2\x82\xac"
+       "a",
+       {C('a')}},
+      {"glyph of a control code types nothing",
+       "\xe2\x98\xba"
+       "a",
+       {C('a')}},
+      {"malformed bytes are dropped",
+       "\x80\xc3(\xff"
+       "a",
+       {C('('), C('a')}},
+      {"overlong form is dropped",
+       "\xc0\xaf"
+       "a",
+       {C('a')}},
   });
 }
 
@@ -200,7 +228,9 @@ TEST(KeyDecoder, EscFollowedLateByALetterIsTwoKeys) {
 TEST(KeyDecoder, EscPressedTwiceGivesTwoEscKeys) {
   EXPECT_EQ(Show(DecodeAll("\x1b\x1b")), Show({C(27), C(27)}));
   // The second ESC prefixes what follows it, as it would for any Alt key.
-  EXPECT_EQ(Show(DecodeAll("\x1b\x1b" "a")), Show({C(27), X(30)}));
+  EXPECT_EQ(Show(DecodeAll("\x1b\x1b"
+                           "a")),
+            Show({C(27), X(30)}));
 }
 
 TEST(KeyDecoder, EscThenBracketAloneIsAltBracket) {

@@ -45,9 +45,10 @@ TEST(MatchesDosPattern, Table) {
     const char* pattern;
     bool match;
   } cases[] = {
-      {"TEST.PAR", "*.PAR", true},  {"test.par", "*.PAR", true}, {"TEST.PARX", "*.PAR", false},
-      {"TEST.LOG", "*.PAR", false}, {"A.PAR", "?.PAR", true},    {"AB.PAR", "?.PAR", false},
-      {".PAR", "*.PAR", true},      {"X", "*", true},
+      {"TEST.PAR", "*.PAR", true},   {"test.par", "*.PAR", true},
+      {"TEST.PARX", "*.PAR", false}, {"TEST.LOG", "*.PAR", false},
+      {"A.PAR", "?.PAR", true},      {"AB.PAR", "?.PAR", false},
+      {".PAR", "*.PAR", true},       {"X", "*", true},
   };
   for (const auto& c : cases) EXPECT_EQ(MatchesDosPattern(c.name, c.pattern), c.match) << c.name;
 }

@@ -20,7 +20,7 @@ class PopupTest : public ::testing::Test {
     for (int row = 1; row <= kScreenHeight; ++row) {
       for (int col = 1; col <= kScreenWidth; ++col) {
         con.screen().at(col, row) = Cell{static_cast<std::uint8_t>('A' + (col + row) % 26),
-                                          static_cast<std::uint8_t>((col * 7 + row * 3) % 128)};
+                                         static_cast<std::uint8_t>((col * 7 + row * 3) % 128)};
       }
     }
   }
@@ -63,8 +63,7 @@ class PopupTest : public ::testing::Test {
   }
 
   void ExpectTitle(int col, int row, const std::string& title, std::uint8_t attr) {
-    EXPECT_EQ(ScreenText(con.screen(), row, col, col + static_cast<int>(title.size()) - 1),
-              title);
+    EXPECT_EQ(ScreenText(con.screen(), row, col, col + static_cast<int>(title.size()) - 1), title);
     for (int i = 0; i < static_cast<int>(title.size()); ++i)
       EXPECT_EQ(AttrAt(col + i, row), attr) << "title cell " << i;
   }
@@ -253,8 +252,8 @@ TEST_F(PopupTest, WriteAtClipsToTheWindowAndLeavesCursorAndColours) {
   };
   // Window (11,6)-(20,8): 10 wide, 3 high.
   const Case cases[] = {
-      {"inside", 2, 2, 6}, {"to the edge", 5, 1, 6}, {"cut at the edge", 7, 3, 4},
-      {"last cell", 10, 1, 1}, {"left of it", 0, 2, 0}, {"right of it", 11, 2, 0},
+      {"inside", 2, 2, 6},     {"to the edge", 5, 1, 6}, {"cut at the edge", 7, 3, 4},
+      {"last cell", 10, 1, 1}, {"left of it", 0, 2, 0},  {"right of it", 11, 2, 0},
       {"above", 3, 0, 0},      {"below", 3, 4, 0},
   };
   for (const Case& c : cases) {

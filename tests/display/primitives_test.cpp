@@ -219,7 +219,7 @@ TEST(TextOperations, UpperCaseAndStripChar) {
       {"ea 1 x y", "EA 1 X Y", "ea1xy"},
       {"   ", "   ", ""},
       {"", "", ""},
-      {"09/{}`@[", "09/{}`@[", "09/{}`@["},  // neighbours of a-z stay
+      {"09/{}`@[", "09/{}`@[", "09/{}`@["},                   // neighbours of a-z stay
       {"m\x81ller \x84", "M\x81LLER \x84", "m\x81ller\x84"},  // CP437 letters stay
   };
   for (const Case& c : cases) {

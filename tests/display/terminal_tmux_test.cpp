@@ -3,13 +3,12 @@
 // keys as a terminal emulator delivers them, and the terminal put back on every way out.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -64,8 +63,7 @@ class Pty {
     ::ioctl(master_, TIOCSWINSZ, &ws);
   }
   void Type(std::string_view bytes) {
-    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   // Everything written since the last call, once at least `bytes` have come.
   std::string Take(std::uint64_t bytes) {
@@ -221,13 +219,13 @@ TEST(TerminalOnPty, ColoursOnSixteenAndEightColourTerminals) {
     const char* expected;
   };
   const Case cases[] = {
-      {"xterm-256color", 0x1E, "\x1b[93m\x1b[44mA"},          // yellow on blue
-      {"xterm-256color", 0x08, "\x1b[90mA"},                  // dark grey, black unchanged
-      {"xterm-256color", 0x2F, "\x1b[97m\x1b[42mA"},          // white on green
-      {"xterm-256color", 0x9E, "\x1b[93m\x1b[44mA"},          // blink is not shown
-      {"linux", 0x1E, "\x1b[1m\x1b[33m\x1b[44mA"},            // bright as bold
-      {"linux", 0x5F, "\x1b[1m\x1b[45mA"},                   // white stays, only bold
-      {"xterm", 0x1C, "\x1b[1m\x1b[31m\x1b[44mA"},            // 8-colour xterm
+      {"xterm-256color", 0x1E, "\x1b[93m\x1b[44mA"},  // yellow on blue
+      {"xterm-256color", 0x08, "\x1b[90mA"},          // dark grey, black unchanged
+      {"xterm-256color", 0x2F, "\x1b[97m\x1b[42mA"},  // white on green
+      {"xterm-256color", 0x9E, "\x1b[93m\x1b[44mA"},  // blink is not shown
+      {"linux", 0x1E, "\x1b[1m\x1b[33m\x1b[44mA"},    // bright as bold
+      {"linux", 0x5F, "\x1b[1m\x1b[45mA"},            // white stays, only bold
+      {"xterm", 0x1C, "\x1b[1m\x1b[31m\x1b[44mA"},    // 8-colour xterm
   };
   for (const Case& c : cases) {
     PtyTerminal p(c.term);
@@ -236,8 +234,7 @@ TEST(TerminalOnPty, ColoursOnSixteenAndEightColourTerminals) {
     PresentAndTake(t, pty, s, CursorView{1, 1, 30, 31});
     s.at(30, 10) = {'A', c.attr};
     const std::string out = PresentAndTake(t, pty, s, CursorView{1, 1, 30, 31});
-    EXPECT_TRUE(Contains(out, c.expected)) << c.term << " " << int(c.attr) << ": "
-                                           << Visible(out);
+    EXPECT_TRUE(Contains(out, c.expected)) << c.term << " " << int(c.attr) << ": " << Visible(out);
   }
 
   // Leaving a bright colour on an 8-colour terminal needs a reset, then the colours again.
@@ -261,15 +258,15 @@ TEST(TerminalOnPty, CursorShapes) {
   };
   const Case cases[] = {
       {"xterm-256color",
-       {{0, 31, "\x1b[1 q"},                 // insert: a block
-        {30, 31, "\x1b[3 q"},                // overwrite: an underline
-        {3, 6, "\x1b[1 q"},                  // the half block shows as a block
-        {32, 32, "\x1b[?25l"},               // hidden
+       {{0, 31, "\x1b[1 q"},    // insert: a block
+        {30, 31, "\x1b[3 q"},   // overwrite: an underline
+        {3, 6, "\x1b[1 q"},     // the half block shows as a block
+        {32, 32, "\x1b[?25l"},  // hidden
         {30, 31, "\x1b[?12l\x1b[?25h\x1b[3 q"}}},
       {"linux",
-       {{0, 31, "\x1b[?25h\x1b[?8c"},                       // cvvis
-        {30, 31, "\x1b[?25h\x1b[?0c"},                      // cnorm
-        {32, 32, "\x1b[?25l\x1b[?1c"},                      // civis
+       {{0, 31, "\x1b[?25h\x1b[?8c"},   // cvvis
+        {30, 31, "\x1b[?25h\x1b[?0c"},  // cnorm
+        {32, 32, "\x1b[?25l\x1b[?1c"},  // civis
         {0, 31, "\x1b[?25h\x1b[?0c\x1b[?25h\x1b[?8c"}}},
   };
   for (const Case& c : cases) {
@@ -290,7 +287,9 @@ TEST(TerminalOnPty, KeysAreReadAndDecoded) {
   TerminalFrontEnd t(OnPty(pty));
   EXPECT_FALSE(t.WaitKey(0ms).has_value());
 
-  pty.Type("\x1b[1;3P" "a\r\n\x7f");
+  pty.Type(
+      "\x1b[1;3P"
+      "a\r\n\x7f");
   const std::vector<PcKey> expected = {PcKey::Extended(104), PcKey::Char('a'), PcKey::Char(13),
                                        PcKey::Char(10), PcKey::Char(8)};
   for (const PcKey& want : expected) {
@@ -350,18 +349,18 @@ TEST(TerminalOnPty, HangUpEndsTheProgram) {
 
 TEST(TerminalOnPty, SignalHandlersAreHeldByOneTerminalAndGivenBack) {
   Pty pty;
-  struct sigaction before{};
+  struct sigaction before {};
   ::sigaction(SIGTERM, nullptr, &before);
   {
     TerminalOptions o = OnPty(pty);
     o.signals = SignalHandling::Install;
     TerminalFrontEnd t(o);
-    struct sigaction during{};
+    struct sigaction during {};
     ::sigaction(SIGTERM, nullptr, &during);
     EXPECT_NE(during.sa_handler, before.sa_handler);
     EXPECT_THROW(TerminalFrontEnd second(o), std::logic_error);
   }
-  struct sigaction after{};
+  struct sigaction after {};
   ::sigaction(SIGTERM, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 
@@ -445,14 +444,17 @@ class TmuxProbe : public ::testing::Test {
   void StartProbe(const std::string& term) {
     dir_.Write("run.sh",
                "ulimit -c 0\n"
-               "env TERM=" + term + " " + probe_ + "\n"
-               "echo \"exit=$?\"\n"
-               "stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(icanon|echo|isig|icrnl|opost)$' |"
-               " tr '\\n' ' '; echo '<modes'\n"
-               "sleep 60\n");
-    const CommandResult r = RunCommand(tmux_ + " start-server \\; set -s extended-keys on \\;" +
-                                       " new-session -d -x 80 -y 25 -s probe -c " + dir_.path().string() + " 'sh " +
-                                       (dir_ / "run.sh").string() + "'");
+               "env TERM=" +
+                   term + " " + probe_ +
+                   "\n"
+                   "echo \"exit=$?\"\n"
+                   "stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(icanon|echo|isig|icrnl|opost)$' |"
+                   " tr '\\n' ' '; echo '<modes'\n"
+                   "sleep 60\n");
+    const CommandResult r =
+        RunCommand(tmux_ + " start-server \\; set -s extended-keys on \\;" +
+                   " new-session -d -x 80 -y 25 -s probe -c " + dir_.path().string() + " 'sh " +
+                   (dir_ / "run.sh").string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     started_ = true;
     ASSERT_TRUE(WaitFor([](const std::string& screen) {
@@ -567,8 +569,8 @@ TEST_P(TerminalInTmux, SmallTerminalShowsAMessageAndLargerOneCentresTheScreen) {
   Tmux("resize-window -t probe -x 100 -y 30");
   EXPECT_TRUE(WaitFor([](const std::string& screen) {
     const auto lines = Lines(screen);
-    return lines.size() >= 28 && lines[2] == std::string(10, ' ') + "\u2554" +
-                                                 Repeat("\u2550", 78) + "\u2557" &&
+    return lines.size() >= 28 &&
+           lines[2] == std::string(10, ' ') + "\u2554" + Repeat("\u2550", 78) + "\u2557" &&
            lines[26].substr(0, 13) == std::string(10, ' ') + "\u255A";
   })) << Capture(false);
 

@@ -64,7 +64,6 @@ class EditorTest : public testing::SessionTest {
   void Lefts(int count) {
     for (int i = 0; i < count; ++i) fe.Extended(key::kLeft);
   }
-
 };
 
 TEST_F(EditorTest, CallIsStoredInCapitalsWithSlashForMinus) {
@@ -391,8 +390,14 @@ TEST_F(EditorTest, OperationsThatKeepTheEditorRunningPutTheCursorBack) {
   std::vector<std::string> ran;
   bool countedDuringSaver = true;
   s.station.callsign = "CT1XYZ";
-  s.hooks.backupToDriveA = [&] { ran.push_back("backup"); Disturb(con); };
-  s.hooks.saveNotebook = [&] { ran.push_back("save notebook"); Disturb(con); };
+  s.hooks.backupToDriveA = [&] {
+    ran.push_back("backup");
+    Disturb(con);
+  };
+  s.hooks.saveNotebook = [&] {
+    ran.push_back("save notebook");
+    Disturb(con);
+  };
   s.hooks.runScreenSaver = [&](std::string_view status) {
     ran.push_back(std::string(status));
     countedDuringSaver = s.clock.countWorkedTime;
@@ -413,8 +418,14 @@ TEST_F(EditorTest, OperationsThatKeepTheEditorRunningPutTheCursorBack) {
 
 TEST_F(EditorTest, HelpAndNotebookEndTheCallEditorWithTheLogWindowCurrent) {
   int help = 0, notebook = 0;
-  s.hooks.showHelp = [&] { ++help; Disturb(con); };
-  s.hooks.openNotebook = [&] { ++notebook; Disturb(con); };
+  s.hooks.showHelp = [&] {
+    ++help;
+    Disturb(con);
+  };
+  s.hooks.openNotebook = [&] {
+    ++notebook;
+    Disturb(con);
+  };
   fe.Extended(key::kAltH);
   EXPECT_EQ(Call(), ExitBack);
   EXPECT_EQ(help, 1);
@@ -458,7 +469,7 @@ TEST(LivePartialListDueTest, OnlyForAChangedCallOfTwoCharactersInALogWithContact
     bool due;
   };
   const Case cases[] = {
-      {true, 2, "EA", true},   {true, 2, "E", false},  {true, 1, "EA", false},
+      {true, 2, "EA", true},   {true, 2, "E", false}, {true, 1, "EA", false},
       {false, 2, "EA", false}, {true, 50, "", false},
   };
   for (const Case& c : cases) {

@@ -43,7 +43,6 @@ class LogWindowTest : public testing::SessionTest {
   // A mark inside the call field of a row; any redraw of that row replaces it.
   void MarkRow(int row) { WriteTextAt(con, 20, row, "#", con.textAttr()); }
   bool Marked(int row) const { return Cells(row, 20, 20) == "#"; }
-
 };
 
 TEST_F(LogWindowTest, RowLayoutPlacesEveryFieldAndDrawsInOrder) {
@@ -266,9 +265,8 @@ TEST_P(ShowLogTailTest, EntryLineBelowTheLastContacts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, ShowLogTailTest,
-                         ::testing::Values(TailCase{0, 1, 1}, TailCase{3, 4, 1},
-                                           TailCase{9, 10, 1}, TailCase{10, 10, 2},
-                                           TailCase{25, 10, 17}));
+                         ::testing::Values(TailCase{0, 1, 1}, TailCase{3, 4, 1}, TailCase{9, 10, 1},
+                                           TailCase{10, 10, 2}, TailCase{25, 10, 17}));
 
 }  // namespace
 }  // namespace miru

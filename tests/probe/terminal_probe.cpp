@@ -50,7 +50,8 @@ int main() {
     Put(screen, 3, 3, "miru terminal probe 1.0\xE1", miru::MakeAttr(15, 4));
     Put(screen, 3, 5, "pid " + std::to_string(::getpid()), 0x07);
     for (int c = 0; c < 16; ++c) {
-      screen.at(3 + c, 7) = {static_cast<std::uint8_t>("0123456789ABCDEF"[c]), miru::MakeAttr(c, 0)};
+      screen.at(3 + c, 7) = {static_cast<std::uint8_t>("0123456789ABCDEF"[c]),
+                             miru::MakeAttr(c, 0)};
     }
     for (int b = 0; b < 8; ++b) {
       screen.at(3 + b, 8) = {static_cast<std::uint8_t>('0' + b), miru::MakeAttr(15, b)};
