@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -200,6 +202,9 @@ struct RateCase {
   std::uint32_t worked;
   const char* rate;  // the cells from column 13
 };
+void PrintTo(const RateCase& c, std::ostream* os) {
+  *os << "next " << c.next << ", " << c.worked << " ticks";
+}
 
 class Rate : public StatisticsPanel, public ::testing::WithParamInterface<RateCase> {};
 
@@ -220,6 +225,7 @@ struct WorkedCase {
   std::uint32_t ticks;
   const char* text;  // from column 3 of panel row 21
 };
+void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.ticks << " ticks"; }
 
 class WorkedTime : public StatisticsPanel, public ::testing::WithParamInterface<WorkedCase> {};
 
