@@ -57,6 +57,17 @@ void ShowNewDistrict(Session& s, const QsoRecord& qso) {
 
 // Every slot holds a contact: the entry line could never be stored, so it is refused and its
 // call emptied.
+// Which entry line had its call resolved and checked, with what call. The report fields can
+// bring the entry line back without its call step (Down from an older contact); such a call
+// must not be finished unscored.
+struct CheckedCall {
+  int index = 0;
+  FixedText<14> call;
+  bool Holds(const Session& s) const {
+    return index == s.log.current && call == s.log.at(s.log.current).call;
+  }
+};
+
 bool RefusedAsFull(Session& s) {
   if (!OnEntryLine(s) || !s.log.full()) return false;
   s.log.currentRecord().call.Clear();
@@ -100,7 +111,7 @@ Step LineStep(Session& s, EditorExitCode& callExit) {
   }
 }
 
-Step CallStep(Session& s, EditorExitCode callExit) {
+Step CallStep(Session& s, EditorExitCode callExit, CheckedCall& checked) {
   const bool command = s.hooks.runCommand && s.hooks.runCommand(s.log.currentRecord().call);
   QsoRecord& qso = s.log.currentRecord();
   WriteField(s, 29, qso.band);
@@ -111,6 +122,7 @@ Step CallStep(Session& s, EditorExitCode callExit) {
   if (RefusedAsFull(s)) return Step::Line;
 
   ResolveInto(s, qso);
+  checked = CheckedCall{s.log.current, qso.call};
   if (OnEntryLine(s)) {
     MarkNeededBands(s.book, qso.countryPrefix);
     qso.band = BandTable[static_cast<std::size_t>(s.currentBand)].view();
@@ -175,7 +187,7 @@ Step ReportReceivedStep(Session& s) {
   }
 }
 
-Step ExchangeStep(Session& s) {
+Step ExchangeStep(Session& s, CheckedCall& checked) {
   const EditorExitCode code =
       EditExchangeField(s, 39, s.view.currentRow, 4, s.log.currentRecord().exchangeReceived);
   if (s.log.currentRecord().call.empty()) return Step::Line;
@@ -183,6 +195,10 @@ Step ExchangeStep(Session& s) {
     case ExitNext:
       // The report fields can move to the entry line without passing its call step.
       if (RefusedAsFull(s)) return Step::Line;
+      if (OnEntryLine(s) && !checked.Holds(s)) {
+        // Do now what leaving the call field would have done; a command word still runs.
+        if (CallStep(s, ExitSwap, checked) != Step::Exchange) return Step::Line;
+      }
       return Step::ExchangeCheck;
     case ExitBack:
       return Step::ReportReceived;
@@ -268,13 +284,14 @@ Step Finish(Session& s) {
 void RunEntryLoop(Session& s) {
   Step step = Step::Line;
   EditorExitCode callExit = ExitNone;
+  CheckedCall checked;
   for (;;) {
     switch (step) {
       case Step::Line:
         step = LineStep(s, callExit);
         break;
       case Step::Call:
-        step = CallStep(s, callExit);
+        step = CallStep(s, callExit, checked);
         break;
       case Step::ReportSent:
         step = ReportSentStep(s);
@@ -283,7 +300,7 @@ void RunEntryLoop(Session& s) {
         step = ReportReceivedStep(s);
         break;
       case Step::Exchange:
-        step = ExchangeStep(s);
+        step = ExchangeStep(s, checked);
         break;
       case Step::ExchangeCheck:
         step = ExchangeCheck(s);

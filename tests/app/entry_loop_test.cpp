@@ -399,3 +399,33 @@ TEST(EntryLoop, AFullLogRefusesTheEntryLineReachedFromAnOlderContact) {
 
 }  // namespace
 }  // namespace miru
+
+namespace miru {
+namespace {
+
+// Down from an older contact's report field brings the entry line to its report fields
+// without leaving its call field: the call is still resolved and checked before it is finished.
+TEST(EntryLoop, AnEntryLineReachedFromAnOlderContactIsScoredBeforeItIsFinished) {
+  Contest d(3);
+  d.keys.Type("EA2X").Extended(key::kUp);        // a dupe of contact 2, typed, then up to 3
+  d.keys.Key(key::kEnter).Extended(key::kDown);  // contact 3's report sent, down to the entry line
+  d.keys.Type("\r\r4\r");
+  d.keys.Type("DL1ABC").Extended(key::kUp).Key(key::kEnter).Extended(key::kDown);
+  d.keys.Type("\r\r5\r");
+  d.Run();
+
+  const std::string log = d.Log();
+  ASSERT_EQ(log.size(), 5 * kQsoRecordSize);
+  const QsoRecord dupe = RecordAt(log, 4);
+  EXPECT_EQ(dupe.call, "EA2X");
+  EXPECT_EQ(dupe.points, 0);  // same call on the same band
+  EXPECT_TRUE(dupe.countryPrefix.empty());
+  const QsoRecord fresh = RecordAt(log, 5);
+  EXPECT_EQ(fresh.call, "DL1ABC");
+  EXPECT_EQ(fresh.points, 3);
+  EXPECT_EQ(fresh.countryPrefix, "DL   ");  // a new country on 20 m
+  EXPECT_EQ(d.session().book.totals[4].multCount, 2);
+}
+
+}  // namespace
+}  // namespace miru

@@ -63,7 +63,7 @@ constexpr std::array<std::uint8_t, 48> kExtended = {key::kUp,
 
 TEST(RandomKeys, NeverBreakTheProgramOrTheLogFile) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
     testing::ProgramDriver d;
     d.dir.Write("T.PAR", "CT1ABC\r\nJOAO\r\n\r\n\r\nLX\r\n0\r\n");
     // Every third run on a log of 8 slots, which the keys fill.

@@ -31,11 +31,12 @@ struct ProgramDriver {
 
   // Starts the program with a command line (arguments after the program name) and runs it
   // until it ends or the script runs out.
-  ProgramDriver& Start(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), "miru");
+  ProgramDriver& Start(const std::vector<std::string>& args = {}) {
+    std::vector<std::string> commandLine{"miru"};
+    commandLine.insert(commandLine.end(), args.begin(), args.end());
     program.emplace(keys, machine);
     try {
-      status = program->Run(args);
+      status = program->Run(commandLine);
     } catch (const ScriptEnded&) {
     }
     return *this;
