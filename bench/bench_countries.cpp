@@ -80,32 +80,24 @@ Setup& Shared(int countries = kRealistic) {
   return countries == kAll ? all : realistic;
 }
 
-void BM_ResolveCountry(benchmark::State& state) {
+template <auto Resolve>
+void ResolveEachCall(benchmark::State& state) {
   Setup& s = Shared();
   int i = 1;
   FixedText<6> country;
   std::uint8_t points = 0;
   for (auto _ : state) {
-    ResolveCountry(s.table, s.log.at(i), country, points);
+    Resolve(s.table, s.log.at(i), country, points);
     benchmark::DoNotOptimize(country);
     benchmark::DoNotOptimize(points);
     i = i == kContacts ? 1 : i + 1;
   }
+}
+void BM_ResolveCountry(benchmark::State& state) { ResolveEachCall<ResolveCountry>(state); }
+void BM_ResolveCountryPlainScan(benchmark::State& state) {
+  ResolveEachCall<ResolveCountryPlainScan>(state);
 }
 BENCHMARK(BM_ResolveCountry);
-
-void BM_ResolveCountryPlainScan(benchmark::State& state) {
-  Setup& s = Shared();
-  int i = 1;
-  FixedText<6> country;
-  std::uint8_t points = 0;
-  for (auto _ : state) {
-    ResolveCountryPlainScan(s.table, s.log.at(i), country, points);
-    benchmark::DoNotOptimize(country);
-    benchmark::DoNotOptimize(points);
-    i = i == kContacts ? 1 : i + 1;
-  }
-}
 BENCHMARK(BM_ResolveCountryPlainScan);
 
 void RecountWith(benchmark::State& state, Setup& s, const CountryResolver& resolve) {

@@ -82,6 +82,11 @@ class Console {
   // Column 1 of the next row; on the last row the window scrolls up and its last row is
   // blanked in the current attribute.
   void LineEnd();
+  // Goes to (x, y) of the window and writes there.
+  void WriteAt(int x, int y, std::string_view text) {
+    GotoXY(x, y);
+    Write(text);
+  }
   void WriteLine(std::string_view text) {
     Write(text);
     LineEnd();

@@ -20,11 +20,6 @@ constexpr std::string_view kDashes = "-----------------";
 
 int BandRow(BandIndex band) { return band + 5; }
 
-void WriteAt(Console& con, int x, int y, std::string_view text) {
-  con.GotoXY(x, y);
-  con.Write(text);
-}
-
 void NumberAt(Console& con, int x, int y, long value, int width) {
   con.GotoXY(x, y);
   con.WriteNumber(value, width);
@@ -43,15 +38,15 @@ void LeavePanel(Console& con) {
 
 void DrawFixedTexts(Console& con) {
   con.ClearWindow();
-  for (int row : {1, 3, 14, 17, 19, 22}) WriteAt(con, 2, row, kDoubleLine);
-  for (int row : {4, 6, 12}) WriteAt(con, 2, row, kDashes);
-  WriteAt(con, 6, 2, "STATISTICS");
-  WriteAt(con, 2, 5, "BAN QSO MULT  POI");
-  WriteAt(con, 2, 13, "TOTAL");
-  WriteAt(con, 2, 15, "#QSO");
-  WriteAt(con, 2, 16, "#QSO/hour");
-  WriteAt(con, 2, 18, "SCORE");
-  WriteAt(con, 3, 20, "EFECT. WKD  TIME");
+  for (int row : {1, 3, 14, 17, 19, 22}) con.WriteAt(2, row, kDoubleLine);
+  for (int row : {4, 6, 12}) con.WriteAt(2, row, kDashes);
+  con.WriteAt(6, 2, "STATISTICS");
+  con.WriteAt(2, 5, "BAN QSO MULT  POI");
+  con.WriteAt(2, 13, "TOTAL");
+  con.WriteAt(2, 15, "#QSO");
+  con.WriteAt(2, 16, "#QSO/hour");
+  con.WriteAt(2, 18, "SCORE");
+  con.WriteAt(3, 20, "EFECT. WKD  TIME");
 }
 
 int MultCount(const BandMultList& list) {
@@ -101,7 +96,7 @@ void RefreshStatistics(Console& con, BandBook& book, ScoreTotals& totals, BandIn
   for (BandIndex b = kFirstPanelBand; b <= kBandCount; ++b) {
     BandTotals& band = book.totals[b];
     const int row = BandRow(b);
-    WriteAt(con, 2, row, BandTable[b].view());
+    con.WriteAt(2, row, BandTable[b].view());
     NumberAt(con, 6, row, band.qsoCount, 3);
     band.multCount = static_cast<std::uint8_t>(MultCount(book.lists[b]));
     NumberAt(con, 10, row, band.multCount, 3);
@@ -113,7 +108,7 @@ void RefreshStatistics(Console& con, BandBook& book, ScoreTotals& totals, BandIn
   totals.multTotal = Saturate(multTotal);
   totals.pointTotal = Saturate(pointTotal);
 
-  WriteAt(con, 13, 16, RateText(next, workedTicks));
+  con.WriteAt(13, 16, RateText(next, workedTicks));
   NumberAt(con, 10, 13, totals.multTotal, 3);
   con.Write(" ");
   con.WriteNumber(totals.pointTotal, 5);

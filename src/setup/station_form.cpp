@@ -67,13 +67,8 @@ void FrameRow(Console& con, int row, std::uint8_t left, std::uint8_t right) {
   con.WriteChar(right);
 }
 
-void WriteAt(Console& con, int x, int y, std::string_view text) {
-  con.GotoXY(x, y);
-  con.Write(text);
-}
-
 void ShowDistrictList(Console& con) {
-  WriteAt(con, 2, 22, "List of valid district abbreviations :");
+  con.WriteAt(2, 22, "List of valid district abbreviations :");
   con.GotoXY(2, 23);
   for (std::size_t i = 1; i < DistrictAbbrevTable.size(); ++i) {
     con.Write(DistrictAbbrevTable[i].view());
@@ -83,7 +78,7 @@ void ShowDistrictList(Console& con) {
 
 // True when the operator accepts with Ctrl+Enter; any other keystroke goes back to the form.
 bool AcceptPrompt(Console& con) {
-  WriteAt(con, 10, 20, "          Ctrl/Enter to accept above...");
+  con.WriteAt(10, 20, "          Ctrl/Enter to accept above...");
   const std::uint8_t ch = con.ReadKey();
   if (ch == 0) {
     con.ReadKey();  // the scan code belongs to the same keystroke
@@ -115,20 +110,20 @@ void EditStationParams(Console& con, Machine& machine, StationParams& params,
   DrawStationFormFrame(con);
 
   con.TextColor(colour::kLightCyan);
-  WriteAt(con, 12, 2, "P O R T U G A L  D A Y  D X  C O N T E S T  ver. 1.0\xE1");
+  con.WriteAt(12, 2, "P O R T U G A L  D A Y  D X  C O N T E S T  ver. 1.0\xE1");
 
   con.TextColor(colour::kWhite);
-  WriteAt(con, 5, 5, "C  A  L  L      :");
-  WriteAt(con, 5, 7, "MODE            :    SSB");
-  WriteAt(con, 5, 9, "OPERATOR        :");
-  WriteAt(con, 5, 11, "HOME ADRESS     :");
-  WriteAt(con, 5, 13, "PORTABLE ADRESS :");
-  WriteAt(con, 5, 15, "DISTRICT        :");
+  con.WriteAt(5, 5, "C  A  L  L      :");
+  con.WriteAt(5, 7, "MODE            :    SSB");
+  con.WriteAt(5, 9, "OPERATOR        :");
+  con.WriteAt(5, 11, "HOME ADRESS     :");
+  con.WriteAt(5, 13, "PORTABLE ADRESS :");
+  con.WriteAt(5, 15, "DISTRICT        :");
 
   const std::string parName = std::string(baseName) + ".PAR";
   const std::string logName = std::string(baseName) + ".LOG";
   con.TextColor(colour::kLightRed);
-  WriteAt(con, 5, 18, "FILE NAME  :  " + logName + "  &  " + parName);
+  con.WriteAt(5, 18, "FILE NAME  :  " + logName + "  &  " + parName);
 
   std::array<std::string, kFieldCount> texts = {
       params.callsign.str(), params.operatorName.str(), params.homeAddress.str(),
@@ -171,7 +166,7 @@ void EditStationParams(Console& con, Machine& machine, StationParams& params,
         }
         break;
       case Move::kAcceptUntested:
-        WriteAt(con, kFieldColumn, f.row, texts[kDistrict]);
+        con.WriteAt(kFieldColumn, f.row, texts[kDistrict]);
         prompt = true;
         break;
     }
