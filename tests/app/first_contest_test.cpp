@@ -90,6 +90,18 @@ TEST(StartMessages, TheBinaryNamesItselfOnceWhenItCannotStart) {
   EXPECT_EQ(run.output, "miru: the input and output must be a terminal\n");
 }
 
+TEST(Install, PutsTheProgramInBinAndTheCountryFileInShareMiru) {
+  testing::TempDir prefix;
+  const testing::ProcessResult run = testing::RunProcess(
+      {MIRU_CMAKE_COMMAND, "--install", MIRU_BINARY_DIR, "--prefix", prefix.path().string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::filesystem::path miru = prefix / "bin" / "miru";
+  EXPECT_TRUE(std::filesystem::is_regular_file(miru)) << run.output;
+  EXPECT_NE(std::filesystem::status(miru).permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::none);
+  EXPECT_EQ(prefix.Read("share/miru/CTCTY.DAT"), testing::ShippedCountryFile());
+}
+
 // The demo contest in data/demo is what the program writes for its contacts with the shipped
 // country file: a recount with that file changes no mark, and every contact has the points
 // the file gives it (0 for a second contact with a call on a band).
