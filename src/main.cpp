@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
       status = error.code();
     }
   } catch (const std::runtime_error& error) {  // no terminal to run on
-    std::fprintf(stderr, "miru: %s\n", error.what());
+    std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }  // the terminal is restored once the front end is gone
   if (!message.empty()) std::fprintf(status == 0 ? stdout : stderr, "%s\n", message.c_str());

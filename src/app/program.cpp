@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/main_screen.h"
+#include "app/startup_messages.h"
 #include "commands/quit.h"
 #include "commands/run_command.h"
 #include "contestlog/dupe_check.h"
@@ -22,7 +23,7 @@ namespace {
 // files outside the current directory.
 void RefuseUnsafeArgument(const std::string& arg) {
   if (BaseNameFromArgument(arg)) return;
-  throw ProgramExit{2, "miru: \"" + arg +
+  throw ProgramExit{2, "miru: \"" + EscapedForTerminal(arg) +
                            "\" is not a contest name. Use up to 8 characters without a path, "
                            "blank, dot or any of ( ) * + , / : ; < = > ? [ \\ ]"};
 }
@@ -52,11 +53,17 @@ void Program::ChooseContest(const std::vector<std::string>& args) {
   con_.LineEnd();
   const int row = PickContestFile(con_, 5, 3, 73, 19, "*.PAR", 11, 10);
   con_.SetWindow(1, 1, kScreenWidth, kScreenHeight);
+  std::size_t refused = 0;
   do {
     con_.GotoXY(5, row);
     con_.Write("Enter file name (max. 8 char) : ");
+    // A refused name's characters would otherwise stay under the new one.
+    con_.Write(std::string(refused, ' '));
+    con_.GotoXY(37, row);
+    const std::string line = con_.ReadLine();
+    refused = line.size();
     // In capitals, as the file system of the PC knew no case: "old" is the contest OLD.
-    s.baseName = UpperCase(con_.ReadLine().substr(0, 8));
+    s.baseName = UpperCase(line.substr(0, 8));
   } while (!IsValidFileName(s.baseName));
   ClosePopup(con_);
 }
@@ -83,7 +90,9 @@ void Program::StartUp(const std::vector<std::string>& args) {
   if (!s.machine.FileExists("CTCTY.DAT")) {
     con_.Write("File CTCTY.DAT missing program aborted...");
     con_.LineEnd();
-    throw ProgramExit{0, "File CTCTY.DAT missing program aborted..."};
+    const std::filesystem::path installed = InstalledCountryFile();
+    throw ProgramExit{0, "File CTCTY.DAT missing program aborted...\n" +
+                             CountryFileHint(installed, std::filesystem::exists(installed))};
   }
   LoadCountryFile(con_, s.machine, s.prefixes);
 

@@ -647,10 +647,10 @@ std::optional<PcKey> TerminalFrontEnd::WaitKey(milliseconds timeout) {
   bool looked = false;
   for (;;) {
     AccountSilence();
-    if (auto key = decoder_.Next()) {
-      // Keys typed blind, while the message asks for a larger terminal, are dropped.
-      if (tooSmall()) continue;
-      return key;
+    // Keys typed while the message asks for a larger terminal wait in the decoder, typed
+    // ahead, until the screen can show what they do.
+    if (!tooSmall()) {
+      if (auto key = decoder_.Next()) return key;
     }
     const auto now = Clock::now();
     if (looked && now >= deadline) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/startup_messages.h"
 #include "contestlog/contest_log.h"
 #include "contestlog/qso_record.h"
 #include "display/console.h"
@@ -163,7 +164,13 @@ TEST(StartUp, AMissingCountryFileStopsTheProgram) {
   ASSERT_TRUE(d.status);
   EXPECT_EQ(*d.status, 0);
   EXPECT_EQ(d.Row(1, 1, 41), "File CTCTY.DAT missing program aborted...");
-  EXPECT_EQ(d.program->exitMessage(), "File CTCTY.DAT missing program aborted...");
+  // Then, on the restored terminal, where the installed country file is.
+  const std::string installed = InstalledCountryFile().string();
+  EXPECT_EQ(d.program->exitMessage(),
+            "File CTCTY.DAT missing program aborted...\n" +
+                CountryFileHint(installed, std::filesystem::exists(installed)));
+  EXPECT_NE(installed.find("/share/miru/CTCTY.DAT"), std::string::npos) << installed;
+  EXPECT_EQ(installed.front(), '/') << "the install location is a full path";
 }
 
 TEST(StartUp, AnArgumentThatIsNoSafeNameIsRefusedAndNothingIsWritten) {

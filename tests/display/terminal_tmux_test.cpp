@@ -323,20 +323,27 @@ TEST(TerminalOnPty, TooSmallShowsAMessageThenCentresInALargerOne) {
   EXPECT_TRUE(Contains(out, "60 x 20")) << Visible(out);
   EXPECT_FALSE(Contains(out, "\u2554")) << "the screen is not drawn into a small terminal";
 
-  pty.Type("a");
-  EXPECT_FALSE(t.WaitKey(100ms).has_value()) << "keys typed blind are dropped";
+  // Keys typed blind wait, typed ahead, until the screen can show what they do.
+  pty.Type("a\x1b[1;3P");
+  EXPECT_FALSE(t.WaitKey(100ms).has_value()) << "a key reached the program in a small terminal";
+  pty.Type("b");
+  EXPECT_FALSE(t.WaitKey(50ms).has_value());
 
   pty.Resize(100, 30);
   const auto before = t.bytesWritten();
-  EXPECT_FALSE(t.WaitKey(50ms).has_value());
+  std::vector<PcKey> keys;
+  for (int i = 0; i < 4; ++i) {
+    if (const auto key = t.WaitKey(100ms)) keys.push_back(*key);
+  }
+  EXPECT_EQ(keys, (std::vector<PcKey>{PcKey::Char('a'), PcKey::Extended(104), PcKey::Char('b')}));
   out = pty.Take(t.bytesWritten() - before);
   // Screen column 1, row 1 now stands at terminal column 11, row 3.
   EXPECT_TRUE(Contains(out, "\x1b[3;11H\x1b[93m\x1b[44m\u2554")) << Visible(out);
 
-  pty.Type("b");
+  pty.Type("c");
   const auto key = t.WaitKey(1000ms);
   ASSERT_TRUE(key.has_value());
-  EXPECT_EQ(*key, PcKey::Char('b'));
+  EXPECT_EQ(*key, PcKey::Char('c'));
 }
 
 TEST(TerminalOnPty, HangUpEndsTheProgram) {
