@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct DamagedFile {
   const char* lastCall;     // of the last entry read
   const char* lastRemarks;  // of the last entry read
 };
+
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
 
 class DamagedNotFile : public ::testing::TestWithParam<DamagedFile> {};
 

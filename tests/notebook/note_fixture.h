@@ -1,6 +1,7 @@
 #pragma once
 // NOT file records built byte by byte, independent of the program's own encoder.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,9 @@ inline std::string NoteBytesOf(std::string_view call, std::string_view remarks,
                                char filler = '\0') {
   std::string bytes(35, filler);
   bytes[0] = static_cast<char>(call.size());
-  bytes.replace(1, call.size(), call);
+  std::copy(call.begin(), call.end(), bytes.begin() + 1);
   bytes[15] = static_cast<char>(remarks.size());
-  bytes.replace(16, remarks.size(), remarks);
+  std::copy(remarks.begin(), remarks.end(), bytes.begin() + 16);
   return bytes;
 }
 
@@ -22,7 +23,11 @@ inline std::string NoteBytesOf(std::string_view call, std::string_view remarks,
 inline std::string NumberedNotes(int n) {
   std::string bytes;
   for (int i = 1; i <= n; ++i) {
-    bytes += NoteBytesOf("N" + std::to_string(i), "R" + std::to_string(i));
+    // Appended, not "N" + ...: GCC 12 warns falsely (-Wrestrict) on a literal plus a string.
+    std::string call = "N", remarks = "R";
+    call += std::to_string(i);
+    remarks += std::to_string(i);
+    bytes += NoteBytesOf(call, remarks);
   }
   return bytes;
 }
