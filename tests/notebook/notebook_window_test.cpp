@@ -156,9 +156,10 @@ TEST_F(NotebookTest, AnEntryAddedWithEnterIsSavedAndTheCursorGoesToTheNextRow) {
 
 TEST_F(NotebookTest, EnterOnTheLastRowScrollsTheWindow) {
   Load(NumberedNotes(7));
-  fe.Extended(key::kUp).Extended(key::kDown).Extended(key::kDown);  // rows 3, 4, 4
-  fe.Type("ea8a").Key(key::kEnter).Type("new").Key(key::kEnter);    // on row 5... no: row 4
-  fe.Type("ea9b").Key(key::kEnter).Type("two").Key(key::kEnter);    // row 5, then scrolled
+  // Up and Down back to the open line on row 4; the second Down goes nowhere.
+  fe.Extended(key::kUp).Extended(key::kDown).Extended(key::kDown);
+  fe.Type("ea8a").Key(key::kEnter).Type("new").Key(key::kEnter);  // row 4, on to row 5
+  fe.Type("ea9b").Key(key::kEnter).Type("two").Key(key::kEnter);  // row 5: the window scrolls
   fe.Then([&] {
     EXPECT_EQ(NoteRow(3), "EA8A|NEW");
     EXPECT_EQ(NoteRow(4), "EA9B|TWO");
