@@ -12,6 +12,8 @@
 #include "logging/entry_loop.h"
 #include "logging/log_window.h"
 #include "logging/statistics.h"
+#include "notebook/note_file.h"
+#include "notebook/notebook_window.h"
 #include "setup/contest_picker.h"
 #include "setup/par_file.h"
 #include "setup/station_form.h"
@@ -72,6 +74,8 @@ void Program::WireHooks() {
   Session& s = session_;
   s.hooks.runCommand = [&s](std::string_view text) { return RunCommand(s, text); };
   s.hooks.confirmQuit = [&s] { ConfirmQuit(s); };
+  s.hooks.openNotebook = [this] { OpenNotebook(session_, notebook_); };
+  s.hooks.saveNotebook = [this] { SaveNotebook(session_, notebook_); };
 }
 
 void Program::StartUp(const std::vector<std::string>& args) {
@@ -85,6 +89,7 @@ void Program::StartUp(const std::vector<std::string>& args) {
   s.editor = EditorState{};
   s.book = BandBook{};
   AllocateLog(s.log, s.machine.LargestFreeBlock());
+  notebook_ = Notebook{};
   WireHooks();
 
   if (!s.machine.FileExists("CTCTY.DAT")) {
@@ -124,6 +129,7 @@ void Program::StartUp(const std::vector<std::string>& args) {
       ShowLogTail(s);
     }
   }
+  if (s.machine.FileExists(s.notName())) LoadNotebook(notebook_, s.machine.PathOf(s.notName()));
 
   DrawTitleArea(con_, s.baseName, s.station);
   DrawStatisticsFrame(con_);

@@ -7,6 +7,7 @@
 
 #include "display/console.h"
 #include "logging/session.h"
+#include "notebook/notebook.h"
 
 namespace miru {
 
@@ -24,6 +25,7 @@ class Program {
 
   Console& console() { return con_; }
   Session& session() { return session_; }
+  Notebook& notebook() { return notebook_; }
 
  private:
   void StartUp(const std::vector<std::string>& args);
@@ -32,6 +34,7 @@ class Program {
 
   Console con_;
   Session session_;
+  Notebook notebook_;  // beside the session, which cannot hold the notebook's types
   std::string exitMessage_;
 };
 

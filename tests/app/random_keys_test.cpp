@@ -87,6 +87,8 @@ TEST(RandomKeys, NeverBreakTheProgramOrTheLogFile) {
         // Quitting would end the run early: answer the question with No.
         d.keys.Extended(scan);
         if (scan == key::kAltX) d.keys.Key('n');
+        // The notebook would take the keys until an Esc; its own suite gives it random keys.
+        if (scan == key::kAltN) d.keys.Key(key::kEsc);
       } else {
         d.keys.Pause(std::chrono::milliseconds(rng() % 2000));
       }
