@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/main_screen.h"
+#include "commands/backup.h"
 #include "commands/quit.h"
 #include "commands/run_command.h"
 #include "contestlog/dupe_check.h"
@@ -65,6 +66,7 @@ void Program::WireHooks() {
   Session& s = session_;
   s.hooks.runCommand = [&s](std::string_view text) { return RunCommand(s, text); };
   s.hooks.confirmQuit = [&s] { ConfirmQuit(s); };
+  s.hooks.backupToDriveA = [&s] { BackupToDriveA(s); };
 }
 
 void Program::StartUp(const std::vector<std::string>& args) {
