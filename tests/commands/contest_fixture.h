@@ -17,10 +17,10 @@
 namespace miru::testing {
 
 struct ContactSpec {
-  std::string_view date, time, band, call, exchange, country;
+  std::string date, time, band, call, exchange, country;
   std::uint8_t points;
-  std::string_view reportSent = "59";
-  std::string_view reportReceived = "59";
+  std::string reportSent = "59";
+  std::string reportReceived = "59";
 };
 
 // Contacts 1..9 of the small contest; totals over 80 to 10 m: 8 multipliers, 15 points.
