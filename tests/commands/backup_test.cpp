@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "commands/file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "contestlog/contest_log.h"
 #include "display/runtime_error.h"
 #include "logging/session_fixture.h"

@@ -156,8 +156,9 @@ class TmuxSession {
     std::filesystem::path part = status_;
     part += ".part";
     std::string shell = "env";
-    for (const std::string& e : options.environment) shell += " " + ShellWord(e);
-    for (const std::string& word : options.command) shell += " " + ShellWord(word);
+    // Appended piece by piece: " " + word trips a false -Wrestrict of GCC 12 in some callers.
+    for (const std::string& e : options.environment) shell.append(" ").append(ShellWord(e));
+    for (const std::string& word : options.command) shell.append(" ").append(ShellWord(word));
     shell += "; echo $? > " + ShellWord(part.string()) + " && mv " + ShellWord(part.string()) +
              " " + ShellWord(status_.string());
 
