@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "support/file_size_limit.h"
 #include "display/headless_front_end.h"
 #include "display/runtime_error.h"
 #include "logging/session_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace miru {
 namespace {
