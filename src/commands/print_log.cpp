@@ -56,13 +56,13 @@ std::string PageLine(int page, int pages) {
          std::to_string(pages);
 }
 
+void AddRuleLine(std::string& out) { AddLine(out, " " + std::string(69, kHorizontal)); }
+
 void AddLogHeader(std::string& out) {
-  AddLine(out, " " + std::string(69, kHorizontal));
+  AddRuleLine(out);
   AddLine(out, "   Nr    DATE    UTC  MODE   CALL         BAND Rs Rr NRr  P DXCC  DIST");
   AddLine(out, " " + std::string(62, kHorizontal) + "mult" + std::string(3, kHorizontal));
 }
-
-void AddClosingRule(std::string& out) { AddLine(out, " " + std::string(69, kHorizontal)); }
 
 void AddCoverSheet(std::string& out, const ExportInput& in) {
   const std::string year = std::to_string(in.today.year);
@@ -182,14 +182,14 @@ void AddLogPages(std::string& out, const ExportInput& in, int pages) {
   for (int i = 1; i <= in.log.logged(); ++i) {
     AddLine(out, LogLine(in.log.at(i)));
     if (i % perPage == 0) {
-      AddClosingRule(out);
+      AddRuleLine(out);
       AddLine(out, kFormFeed);
       AddLine(out, PageLine(++page, pages));
       AddLine(out);
       AddLogHeader(out);
     }
   }
-  AddClosingRule(out);
+  AddRuleLine(out);
   AddLine(out, "                               KIMELU(CT) ver " + std::string(kVersionText));
 }
 
