@@ -2,6 +2,7 @@
 
 #include "app/main_screen.h"
 #include "app/startup_messages.h"
+#include "commands/backup.h"
 #include "commands/quit.h"
 #include "commands/run_command.h"
 #include "contestlog/dupe_check.h"
@@ -76,6 +77,7 @@ void Program::WireHooks() {
   s.hooks.confirmQuit = [&s] { ConfirmQuit(s); };
   s.hooks.openNotebook = [this] { OpenNotebook(session_, notebook_); };
   s.hooks.saveNotebook = [this] { SaveNotebook(session_, notebook_); };
+  s.hooks.backupToDriveA = [&s] { BackupToDriveA(s); };
 }
 
 void Program::StartUp(const std::vector<std::string>& args) {

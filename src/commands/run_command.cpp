@@ -1,12 +1,55 @@
 #include "commands/run_command.h"
 
 #include <array>
+#include <string>
 
+#include "commands/adif_export.h"
+#include "commands/cabrillo_export.h"
+#include "commands/displays.h"
+#include "commands/export_input.h"
+#include "commands/print_log.h"
 #include "commands/quit.h"
+#include "commands/res_export.h"
+#include "contestlog/log_view.h"
+#include "display/popups.h"
+#include "logging/clock.h"
 #include "logging/session.h"
 
 namespace miru {
 namespace {
+
+std::filesystem::path OutputPath(Session& s, std::string_view extension) {
+  return s.machine.PathOf(s.baseName + std::string(extension));
+}
+
+void SystemTimeCommand(Session& s) {
+  ConfirmSystemTime(s.con, s.machine);
+  SelectLogWindow(s.con);
+}
+
+void AdifCommand(Session& s) {
+  ExportAdif(ExportInputOf(s), OutputPath(s, ".ADI"));
+  ShowMessageLine(s.con, 19, "Conversion ready -> " + s.baseName + ".ADI !");
+}
+
+void HelpCommand(Session& s) {
+  if (s.hooks.showHelp) s.hooks.showHelp();
+  s.con.TextBackground(colour::kGreen);
+}
+
+void PrintLogCommand(Session& s) {
+  AskPrintDetails(s.con, s.printDetails);
+  const ExportInput in = ExportInputOf(s);
+  PrintLog(in, OutputPath(s, ".FIL"));
+  ExportCabrillo(in, OutputPath(s, ".CBR"));
+  ShowMessageLine(s.con, 19, "Contest log  OK -> " + s.baseName + ".FIL !");
+  ShowMessageLine(s.con, 20, "Cabrillo file OK -> " + s.baseName + ".CBR !");
+}
+
+void ResCommand(Session& s) {
+  ConvertToRes(ExportInputOf(s), OutputPath(s, ".RES"));
+  ShowMessageLine(s.con, 19, "Conversion ready   -> " + s.baseName + ".RES !");
+}
 
 struct CommandWord {
   std::string_view word;
@@ -14,8 +57,16 @@ struct CommandWord {
 };
 
 // Tested in this order; a word matches only the whole call field text.
-constexpr std::array<CommandWord, 1> kCommands = {{
+constexpr std::array<CommandWord, 9> kCommands = {{
     {"QUIT", ConfirmQuit},
+    {"TIME", SystemTimeCommand},
+    {"ADIF", AdifCommand},
+    {"MULT", ShowBandMultipliers},
+    {"HELP", HelpCommand},
+    {"DISTR", ShowDistricts},
+    {"PRINTLOG", PrintLogCommand},
+    {"LOG/RES", ResCommand},
+    {"MEM", ShowFreeCapacity},
 }};
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "contestlog/log_view.h"
 #include "countries/prefix_table.h"
 #include "display/console.h"
+#include "setup/print_details.h"
 #include "setup/station_params.h"
 
 namespace miru {
@@ -58,6 +59,7 @@ struct Session {
   BandBook book;
   PrefixTable prefixes;
   StationParams station;
+  PrintDetails printDetails;  // from the last PRINTLOG of the run
   LogView view;
   BandIndex currentBand = 4;
   std::string baseName;  // at most 8 characters

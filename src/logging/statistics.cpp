@@ -49,12 +49,6 @@ void DrawFixedTexts(Console& con) {
   con.WriteAt(3, 20, "EFECT. WKD  TIME");
 }
 
-int MultCount(const BandMultList& list) {
-  const auto end = std::find_if(list.entries.begin(), list.entries.end(),
-                                [](const FixedText<6>& entry) { return entry.empty(); });
-  return static_cast<int>(end - list.entries.begin());
-}
-
 std::int32_t Saturate(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
       value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
@@ -74,6 +68,22 @@ std::string RateText(int next, std::uint32_t workedTicks) {
 
 }  // namespace
 
+int MultCount(const BandMultList& list) {
+  const auto end = std::find_if(list.entries.begin(), list.entries.end(),
+                                [](const FixedText<6>& entry) { return entry.empty(); });
+  return static_cast<int>(end - list.entries.begin());
+}
+
+ScoreTotals ScoreTotalsOf(const BandBook& book) {
+  std::int64_t multTotal = 0;
+  std::int64_t pointTotal = 0;
+  for (BandIndex b = kFirstPanelBand; b <= kBandCount; ++b) {
+    multTotal += MultCount(book.lists[b]);
+    pointTotal += book.totals[b].pointTotal;
+  }
+  return ScoreTotals{Saturate(multTotal), Saturate(pointTotal)};
+}
+
 std::int64_t ClaimedScore(const ScoreTotals& totals) {
   return static_cast<std::int64_t>(totals.multTotal) * totals.pointTotal;
 }
@@ -87,8 +97,6 @@ void DrawStatisticsFrame(Console& con) {
 void RefreshStatistics(Console& con, BandBook& book, ScoreTotals& totals, BandIndex currentBand,
                        int next, std::uint32_t workedTicks, std::uint16_t count) {
   for (BandTotals& band : book.totals) band.multCount = 0;
-  std::int64_t multTotal = 0;
-  std::int64_t pointTotal = 0;
 
   SelectPanel(con);
   DrawFixedTexts(con);
@@ -101,12 +109,9 @@ void RefreshStatistics(Console& con, BandBook& book, ScoreTotals& totals, BandIn
     band.multCount = static_cast<std::uint8_t>(MultCount(book.lists[b]));
     NumberAt(con, 10, row, band.multCount, 3);
     NumberAt(con, 14, row, band.pointTotal, 5);
-    multTotal += band.multCount;
-    pointTotal += band.pointTotal;
     if (b == currentBand) HighlightCells(con, 2, row, kPanelTextWidth, kCurrentBandMask);
   }
-  totals.multTotal = Saturate(multTotal);
-  totals.pointTotal = Saturate(pointTotal);
+  totals = ScoreTotalsOf(book);
 
   con.WriteAt(13, 16, RateText(next, workedTicks));
   NumberAt(con, 10, 13, totals.multTotal, 3);

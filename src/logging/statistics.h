@@ -21,6 +21,12 @@ constexpr std::uint32_t kStatsTicksPerMinute = 1094;
 // The claimed score of the last refresh, in 64 bits so that no product overflows.
 std::int64_t ClaimedScore(const ScoreTotals& totals);
 
+// Multipliers of a band: its list's entries up to the first empty one.
+int MultCount(const BandMultList& list);
+// The totals over bands 80 to 10 m, the multipliers counted from the lists, as a refresh
+// computes them; the exports written without the screen take them from here.
+ScoreTotals ScoreTotalsOf(const BandBook& book);
+
 // Draws the panel with its fixed texts and no values, then leaves the log window current with
 // a green background.
 void DrawStatisticsFrame(Console& con);
