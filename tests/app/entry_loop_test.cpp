@@ -429,3 +429,26 @@ TEST(EntryLoop, AnEntryLineReachedFromAnOlderContactIsScoredBeforeItIsFinished) 
 
 }  // namespace
 }  // namespace miru
+
+namespace miru {
+namespace {
+
+// Entering an older contact again resolves its call again; the recount must then take back the
+// country mark of a contact that is not the first of its country on its band, in memory, on
+// the screen and in its record in the LOG file.
+TEST(EntryLoop, AnEditedContactKeepsNoMultiplierMarkThatIsNoMultiplier) {
+  Contest d;
+  d.Type("DL1AA", "1");
+  d.Type("DL2BB", "2");
+  d.keys.Extended(key::kUp).Type("\r\r\r\r");
+  d.Run();
+
+  EXPECT_EQ(d.Log(), Bytes({{1, "1405", "20 ", "DL1AA", "001", "DL   ", 3},
+                            {2, "1405", "20 ", "DL2BB", "002", "", 3, "", "59", "59", "DL   "}}));
+  EXPECT_TRUE(d.session().log.at(2).countryPrefix.empty());
+  EXPECT_EQ(d.session().book.totals[4].multCount, 1);
+  EXPECT_EQ(d.LogCells(2, 46, 51), "      ");
+}
+
+}  // namespace
+}  // namespace miru
