@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/contest_files.h"
 #include "app/main_screen.h"
 #include "commands/quit.h"
 #include "commands/run_command.h"
@@ -67,10 +68,18 @@ void Program::WireHooks() {
   s.hooks.confirmQuit = [&s] { ConfirmQuit(s); };
 }
 
+// Refused files, an unwritable folder or a contest open in another copy end the program here.
+void Program::OpenContest(const std::string& baseName) {
+  RefuseUnsafeContestFiles(session_.machine, baseName);
+  RefuseUnwritableFolder(session_.machine, baseName);
+  lock_ = LockContest(session_.machine.PathOf(baseName + ".LCK"), baseName);
+}
+
 void Program::StartUp(const std::vector<std::string>& args) {
   Session& s = session_;
   // A refused contest name is answered before anything is shown or written.
   if (args.size() > 1) RefuseUnsafeArgument(args[1]);
+  if (args.size() > 1) OpenContest(*BaseNameFromArgument(args[1]));
 
   con_.SetWindow(1, 1, kScreenWidth, kScreenHeight);
   con_.ClearWindow();
@@ -94,6 +103,7 @@ void Program::StartUp(const std::vector<std::string>& args) {
   con_.ClearWindow();
 
   ChooseContest(args);
+  if (!lock_.held()) OpenContest(s.baseName);
 
   if (!s.machine.FileExists(s.parName()))
     EditStationParams(con_, s.machine, s.station, s.baseName, s.clock.workedTicks);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/contest_lock.h"
 #include "display/console.h"
 #include "logging/session.h"
 
@@ -29,10 +30,12 @@ class Program {
   void StartUp(const std::vector<std::string>& args);
   void ChooseContest(const std::vector<std::string>& args);
   void WireHooks();
+  void OpenContest(const std::string& baseName);
 
   Console con_;
   Session session_;
   std::string exitMessage_;
+  ContestLock lock_;
 };
 
 }  // namespace miru
