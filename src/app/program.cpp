@@ -12,6 +12,7 @@
 #include "logging/entry_loop.h"
 #include "logging/log_window.h"
 #include "logging/statistics.h"
+#include "logging/worked_time_save.h"
 #include "setup/contest_picker.h"
 #include "setup/par_file.h"
 #include "setup/station_form.h"
@@ -41,6 +42,10 @@ int Program::Run(const std::vector<std::string>& args) {
   } catch (const ProgramExit& exit) {
     exitMessage_ = exit.message;
     return exit.status;
+  } catch (const EndingSignal&) {
+    // The worked time of the run is kept; every finished contact is on disk already.
+    if (session_.clock.parSavedAt) SaveWorkedTime(session_);
+    throw;
   }
 }
 
@@ -120,6 +125,7 @@ void Program::StartUp(const std::vector<std::string>& args) {
 
   if (s.machine.FileExists(s.parName())) {
     ReadStationParams(s.machine.PathOf(s.parName()), s.station, s.clock.workedTicks);
+    s.clock.parSavedAt = s.machine.PeriodicTicks();
     if (s.machine.FileExists(s.logName())) {
       LoadLogFile(s.log, s.book, s.logPath());
       ShowLogTail(s);

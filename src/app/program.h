@@ -19,7 +19,8 @@ class Program {
 
   // Runs from start-up to the end; returns the exit status. A run-time error propagates as
   // RuntimeError for the caller to report once the terminal is restored; a ProgramExit's
-  // message is in exitMessage().
+  // message is in exitMessage(). EndingSignal propagates after the PAR file is saved, for the
+  // caller to end by that signal once the terminal is restored.
   int Run(const std::vector<std::string>& args);
   const std::string& exitMessage() const { return exitMessage_; }
 

@@ -10,6 +10,7 @@
 #include "logging/log_window.h"
 #include "logging/session.h"
 #include "logging/statistics.h"
+#include "logging/worked_time_save.h"
 
 namespace miru {
 namespace {
@@ -266,6 +267,7 @@ Step Finish(Session& s) {
   s.con.LineEnd();
 
   WriteQso(s.log, index, s.logPath());
+  SaveWorkedTimeIfDue(s);
   RefreshStatistics(s.con, s.book, s.totals, s.currentBand, s.log.next, s.clock.workedTicks,
                     static_cast<std::uint16_t>(isNew ? s.log.next : s.log.next - 1));
 
