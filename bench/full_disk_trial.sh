@@ -12,7 +12,8 @@ server="miru-full-$$"
 t() { tmux -u -f /dev/null -L "$server" "$@"; }
 cleanup() {
   t kill-server 2>/dev/null || true
-  umount "$dir" 2>/dev/null || true
+  # The pane's shell may still stand in the folder for a moment.
+  for _ in $(seq 50); do umount "$dir" 2>/dev/null && break; sleep 0.1; done
   rmdir "$dir"
 }
 trap cleanup EXIT
