@@ -55,8 +55,7 @@ ContestLock LockContest(const std::filesystem::path& lockPath, const std::string
     const int fd =
         ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
-      if (errno == ELOOP)
-        Refuse(name + " is a link, not a file; the contest " + baseName + " is not opened.");
+      if (errno == ELOOP) Refuse(name + " is a link; the contest " + baseName + " is not opened.");
       Refuse("cannot make the lock file " + name + " of the contest " + baseName + ": " +
              std::strerror(errno) + ".");
     }
@@ -69,10 +68,11 @@ ContestLock LockContest(const std::filesystem::path& lockPath, const std::string
       Refuse(name + " is not a regular file; the contest " + baseName + " is not opened.");
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
       ::close(std::exchange(lock.fd_, -1));  // not ours to remove
-      if (errno == EWOULDBLOCK)
+      if (err == EWOULDBLOCK)
         Refuse("the contest " + baseName + " is open in another copy of miru.");
-      Refuse("cannot lock the contest " + baseName + ": " + std::strerror(errno) + ".");
+      Refuse("cannot lock the contest " + baseName + ": " + std::strerror(err) + ".");
     }
     if (SameFile(fd, lockPath)) return lock;
     ::close(std::exchange(lock.fd_, -1));  // removed by the copy that just ended
