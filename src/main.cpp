@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   miru::RealMachine machine;
   std::string message;
   int status = 0;
+  int endingSignal = 0;
   try {
     miru::TerminalFrontEnd frontEnd;
     miru::Program program(frontEnd, machine);
@@ -25,11 +26,14 @@ int main(int argc, char** argv) {
     } catch (const miru::RuntimeError& error) {
       message = error.Report();
       status = error.code();
+    } catch (const miru::EndingSignal& ending) {
+      endingSignal = ending.signal;
     }
   } catch (const std::runtime_error& error) {  // no terminal to run on
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }  // the terminal is restored once the front end is gone
+  if (endingSignal != 0) miru::EndBySignal(endingSignal);
   if (!message.empty()) std::fprintf(status == 0 ? stdout : stderr, "%s\n", message.c_str());
   return status;
 }

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/contest_files.h"
 #include "app/main_screen.h"
 #include "app/startup_messages.h"
 #include "commands/backup.h"
@@ -15,6 +16,7 @@
 #include "logging/statistics.h"
 #include "notebook/note_file.h"
 #include "notebook/notebook_window.h"
+#include "logging/worked_time_save.h"
 #include "setup/contest_picker.h"
 #include "setup/par_file.h"
 #include "setup/station_form.h"
@@ -44,6 +46,10 @@ int Program::Run(const std::vector<std::string>& args) {
   } catch (const ProgramExit& exit) {
     exitMessage_ = exit.message;
     return exit.status;
+  } catch (const EndingSignal&) {
+    // The worked time of the run is kept; every finished contact is on disk already.
+    if (session_.clock.parSavedAt) SaveWorkedTime(session_);
+    throw;
   }
 }
 
@@ -80,10 +86,18 @@ void Program::WireHooks() {
   s.hooks.backupToDriveA = [&s] { BackupToDriveA(s); };
 }
 
+// Refused files, an unwritable folder or a contest open in another copy end the program here.
+void Program::OpenContest(const std::string& baseName) {
+  RefuseUnsafeContestFiles(session_.machine, baseName);
+  RefuseUnwritableFolder(session_.machine, baseName);
+  lock_ = LockContest(session_.machine.PathOf(baseName + ".LCK"), baseName);
+}
+
 void Program::StartUp(const std::vector<std::string>& args) {
   Session& s = session_;
   // A refused contest name is answered before anything is shown or written.
   if (args.size() > 1) RefuseUnsafeArgument(args[1]);
+  if (args.size() > 1) OpenContest(*BaseNameFromArgument(args[1]));
 
   con_.SetWindow(1, 1, kScreenWidth, kScreenHeight);
   con_.ClearWindow();
@@ -110,6 +124,7 @@ void Program::StartUp(const std::vector<std::string>& args) {
   con_.ClearWindow();
 
   ChooseContest(args);
+  if (!lock_.held()) OpenContest(s.baseName);
 
   if (!s.machine.FileExists(s.parName()))
     EditStationParams(con_, s.machine, s.station, s.baseName, s.clock.workedTicks);
@@ -126,6 +141,7 @@ void Program::StartUp(const std::vector<std::string>& args) {
 
   if (s.machine.FileExists(s.parName())) {
     ReadStationParams(s.machine.PathOf(s.parName()), s.station, s.clock.workedTicks);
+    s.clock.parSavedAt = s.machine.PeriodicTicks();
     if (s.machine.FileExists(s.logName())) {
       LoadLogFile(s.log, s.book, s.logPath());
       ShowLogTail(s);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/contest_lock.h"
 #include "display/console.h"
 #include "logging/session.h"
 #include "notebook/notebook.h"
@@ -19,7 +20,8 @@ class Program {
 
   // Runs from start-up to the end; returns the exit status. A run-time error propagates as
   // RuntimeError for the caller to report once the terminal is restored; a ProgramExit's
-  // message is in exitMessage().
+  // message is in exitMessage(). EndingSignal propagates after the PAR file is saved, for the
+  // caller to end by that signal once the terminal is restored.
   int Run(const std::vector<std::string>& args);
   const std::string& exitMessage() const { return exitMessage_; }
 
@@ -31,11 +33,13 @@ class Program {
   void StartUp(const std::vector<std::string>& args);
   void ChooseContest(const std::vector<std::string>& args);
   void WireHooks();
+  void OpenContest(const std::string& baseName);
 
   Console con_;
   Session session_;
   Notebook notebook_;  // beside the session, which cannot hold the notebook's types
   std::string exitMessage_;
+  ContestLock lock_;
 };
 
 }  // namespace miru

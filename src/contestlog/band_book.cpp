@@ -172,17 +172,25 @@ void RecountLog(BandBook& book, ContestLog& log, int edited, const CountryResolv
     const BandIndex b = BandOf(log, j);
     if (j == edited) WriteAtCurrentRow(screen.con, screen.view, kDistrictColumn, "    ");
     QsoRecord& qso = log.at(j);
+    bool first = false;
     if (b >= 1 && b <= kBandCount) {
       FixedText<6> country;
       std::uint8_t points = 0;
       resolve(qso, country, points);
-      if (index->AddIfNew(book, b, country)) {
+      first = index->AddIfNew(book, b, country);
+      if (first) {
         qso.countryPrefix = country.view();  // the bytes after the text stay as stored
         qso.points = points;
         if (j == log.current) {
           WriteAtCurrentRow(screen.con, screen.view, kCountryColumn, qso.countryPrefix);
         }
       }
+    }
+    // As after loading, only the first contact of a country on its band carries the prefix:
+    // an edited call resolved again must not keep a multiplier mark that is no multiplier.
+    if (!first && !qso.countryPrefix.empty()) {
+      qso.countryPrefix.Clear();
+      if (j == log.current) WriteAtCurrentRow(screen.con, screen.view, kCountryColumn, "     ");
     }
     CountContact(book, b, qso);
     if (HoldsDistrict(qso) && CountsDistricts(b)) {

@@ -83,6 +83,22 @@ void WriteQso(const ContestLog& log, int index, const std::filesystem::path& pat
   WriteBytesAt(path, static_cast<std::uint64_t>(index - 1) * kQsoRecordSize, bytes, "WriteQso");
 }
 
+std::vector<QsoBytes> SnapshotRecords(const ContestLog& log) {
+  std::vector<QsoBytes> records;
+  const int last = std::min(log.next - 1, static_cast<int>(log.capacity));
+  records.reserve(static_cast<std::size_t>(std::max(last, 0)));
+  for (int i = 1; i <= last; ++i) records.push_back(EncodeQso(log.at(i)));
+  return records;
+}
+
+void WriteChangedQsos(const ContestLog& log, const std::vector<QsoBytes>& before, int except,
+                      const std::filesystem::path& path) {
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    const int index = static_cast<int>(k) + 1;
+    if (index != except && EncodeQso(log.at(index)) != before[k]) WriteQso(log, index, path);
+  }
+}
+
 std::vector<std::uint8_t> LogFileBytes(const ContestLog& log) {
   std::vector<std::uint8_t> bytes;
   const int last = std::min(log.next - 1, static_cast<int>(log.capacity));

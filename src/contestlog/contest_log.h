@@ -43,6 +43,12 @@ void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& p
 // Writes contact index at its place in the LOG file, on the device when it returns. An index
 // outside 1..capacity (the entry line of a full log) is not written.
 void WriteQso(const ContestLog& log, int index, const std::filesystem::path& path);
+// The records of contacts 1..next-1 as they stand now, to tell later which ones changed.
+std::vector<QsoBytes> SnapshotRecords(const ContestLog& log);
+// Writes every contact other than `except` whose record differs from the snapshot: what a
+// recount changed in the other contacts reaches the LOG file with the edited one.
+void WriteChangedQsos(const ContestLog& log, const std::vector<QsoBytes>& before, int except,
+                      const std::filesystem::path& path);
 // Contacts 1..next-1 as LOG file bytes.
 std::vector<std::uint8_t> LogFileBytes(const ContestLog& log);
 

@@ -14,13 +14,17 @@ namespace miru {
 // The whole file's bytes. op names the operation for the error report.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::string_view op);
 
-// Writes bytes at offset, creating the file when it does not exist; nothing else of the file
-// changes. Synced to the device before it returns.
+// Writes bytes at offset, creating the file when it does not exist (and syncing its folder
+// then); nothing else of the file changes. Synced to the device before it returns. A write
+// that fails (a full disk) leaves the file as it was, or absent when it created it. A link or
+// anything but a regular file in its place is refused.
 void WriteBytesAt(const std::filesystem::path& path, std::uint64_t offset,
                   std::span<const std::uint8_t> bytes, std::string_view op);
 
-// Replaces the file whole: written to a temporary file in the same directory, synced, then
-// renamed over the old one, so a crash leaves either the old or the new file, never a part.
+// Replaces the file whole: written to a temporary file of a new unique name in the same
+// directory (created there, never an existing file or link), synced, then renamed over the old
+// one, so a crash leaves either the old or the new file, never a part. On failure the
+// temporary file is removed.
 void ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                  std::string_view op);
 inline void ReplaceFile(const std::filesystem::path& path, std::string_view bytes,

@@ -29,6 +29,12 @@ struct CursorView {
   friend bool operator==(const CursorView&, const CursorView&) = default;
 };
 
+// Thrown by WaitKey once SIGTERM, SIGHUP or SIGINT has come: the program then saves what it
+// must and ends by that signal, with the terminal restored.
+struct EndingSignal {
+  int signal = 0;
+};
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;

@@ -31,6 +31,11 @@ HeadlessFrontEnd& HeadlessFrontEnd::Then(std::function<void()> check) {
   return *this;
 }
 
+HeadlessFrontEnd& HeadlessFrontEnd::Signal(int sig) {
+  script_.emplace_back(EndingSignal{sig});
+  return *this;
+}
+
 std::optional<PcKey> HeadlessFrontEnd::WaitKey(std::chrono::milliseconds timeout) {
   if (script_.empty()) {
     if (timeout.count() == 0) return std::nullopt;
@@ -41,6 +46,10 @@ std::optional<PcKey> HeadlessFrontEnd::WaitKey(std::chrono::milliseconds timeout
   if (const auto* pause = std::get_if<std::chrono::milliseconds>(&item)) {
     machine_.Advance(*pause);
     return std::nullopt;
+  }
+  if (const auto* signal = std::get_if<EndingSignal>(&item)) {
+    script_.push_front(item);  // it stays: every later wait ends the same way
+    throw *signal;
   }
   if (auto* check = std::get_if<std::function<void()>>(&item)) {
     (*check)();

@@ -32,6 +32,9 @@ class HeadlessFrontEnd : public FrontEnd {
   // Runs a check when the program has read every key before it and waits for the next one:
   // the screen is then as the operator would see it.
   HeadlessFrontEnd& Then(std::function<void()> check);
+  // SIGTERM, SIGHUP or SIGINT arriving while the program waits here: WaitKey throws
+  // EndingSignal, as the terminal front end does.
+  HeadlessFrontEnd& Signal(int sig);
   std::size_t pending() const { return script_.size(); }
 
   std::optional<PcKey> WaitKey(std::chrono::milliseconds timeout) override;
@@ -42,7 +45,7 @@ class HeadlessFrontEnd : public FrontEnd {
   int presents() const { return presents_; }
 
  private:
-  using Item = std::variant<PcKey, std::chrono::milliseconds, std::function<void()>>;
+  using Item = std::variant<PcKey, std::chrono::milliseconds, std::function<void()>, EndingSignal>;
   FakeMachine& machine_;
   std::deque<Item> script_;
   Screen shown_;

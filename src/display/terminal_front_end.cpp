@@ -39,6 +39,7 @@ constexpr std::size_t kSequenceRoom = 512;
 
 struct RestoreSlot {
   volatile sig_atomic_t armed = 0;  // the terminal is in the program's modes
+  volatile sig_atomic_t noted = 0;  // an ending signal the program's flow has still to take
   bool taken = false;
   bool exitHookSet = false;
   int inFd = -1, outFd = -1;
@@ -97,9 +98,18 @@ int SlotIndex(const RestoreSlot& s, int sig) {
   return -1;
 }
 
+// Signals after which the program still saves its files before it ends.
+bool IsNotedSignal(int sig) { return sig == SIGTERM || sig == SIGHUP || sig == SIGINT; }
+
 void OnEndingSignal(int sig) {
   const int savedErrno = errno;
   RestoreSlot& s = Slot();
+  if (IsNotedSignal(sig) && s.noted == 0 && s.wakeWrite >= 0) {
+    s.noted = sig;
+    Wake(s, 's');
+    errno = savedErrno;
+    return;
+  }
   RestoreFromSlot(s);
   // The signal then takes the course it would have taken without us; it is blocked while
   // this handler runs and arrives as soon as the handler returns.
@@ -300,6 +310,16 @@ constexpr const char* kEndModifiedKeys = "\x1b[<u\x1b[>4m";
 
 }  // namespace
 
+void EndBySignal(int sig) {
+  ::signal(sig, SIG_DFL);
+  sigset_t set;
+  ::sigemptyset(&set);
+  ::sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TerminalFrontEnd::TerminalFrontEnd(TerminalOptions options)
@@ -336,6 +356,7 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalOptions options)
       throw std::logic_error("miru: a terminal front end already holds the signal handlers");
     }
     slot.taken = true;
+    slot.noted = 0;
     slot.inFd = options_.inputFd;
     slot.outFd = options_.outputFd;
     slot.saved = saved;
@@ -646,6 +667,7 @@ std::optional<PcKey> TerminalFrontEnd::WaitKey(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   bool looked = false;
   for (;;) {
+    if (handlersInstalled_ && Slot().noted != 0) throw EndingSignal{Slot().noted};
     AccountSilence();
     // Keys typed while the message asks for a larger terminal wait in the decoder, typed
     // ahead, until the screen can show what they do.

@@ -4,9 +4,11 @@
 // changed since the last Present; keys are read as raw bytes and decoded into PC key codes.
 //
 // The terminal is put back as it was on every way out: Close or the destructor, exit(), the
-// signals that end the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and the crash signals
-// (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL), which then take their usual course. SIGTSTP
-// restores it for the shell and SIGCONT takes it back.
+// signals that end the program (SIGQUIT) and the crash signals (SIGSEGV, SIGABRT, SIGBUS,
+// SIGFPE, SIGILL), which then take their usual course. SIGTERM, SIGHUP and SIGINT are only
+// noted by the handler: the key wait then throws EndingSignal, so that the program saves its
+// files from its own flow; a second one while the first is pending ends it at once. SIGTSTP
+// restores the terminal for the shell and SIGCONT takes it back.
 
 #include <termios.h>
 
@@ -41,6 +43,10 @@ struct TerminalCaps {
   bool autoMargins = false;
   bool lastColumnWraps = false;  // auto margins without the xterm delay (no xenl)
 };
+
+// Ends the process by sig as if no handler were installed; for the end after EndingSignal,
+// once the terminal is restored.
+[[noreturn]] void EndBySignal(int sig);
 
 class TerminalFrontEnd : public FrontEnd {
  public:

@@ -10,6 +10,7 @@
 #include "logging/log_window.h"
 #include "logging/session.h"
 #include "logging/statistics.h"
+#include "logging/worked_time_save.h"
 
 namespace miru {
 namespace {
@@ -251,6 +252,7 @@ Step Finish(Session& s) {
     WriteField(s, 9, qso.time);
   }
   s.con.GotoXY(46, s.view.currentRow);
+  std::vector<QsoBytes> beforeRecount;
   if (isNew) {
     ++totals.qsoCount;
     if (CheckCountryMult(s.book, s.log, index, qso.countryPrefix, MultAction::Add)) {
@@ -259,6 +261,7 @@ Step Finish(Session& s) {
       s.con.Write(std::string(6, ' '));
     }
   } else {
+    beforeRecount = SnapshotRecords(s.log);
     RecountLog(s.book, s.log, index, ResolverFor(s.prefixes), s.logScreen());
   }
   WritePoints(s, qso);
@@ -266,6 +269,8 @@ Step Finish(Session& s) {
   s.con.LineEnd();
 
   WriteQso(s.log, index, s.logPath());
+  WriteChangedQsos(s.log, beforeRecount, index, s.logPath());
+  SaveWorkedTimeIfDue(s);
   RefreshStatistics(s.con, s.book, s.totals, s.currentBand, s.log.next, s.clock.workedTicks,
                     static_cast<std::uint16_t>(isNew ? s.log.next : s.log.next - 1));
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ struct ClockState {
   std::uint32_t workedTicks = 0;  // written only by the tick handler while the program runs
   bool countWorkedTime = true;
   std::uint16_t clockTickCount = 0;
+  // Periodic tick of the last PAR file save; none until the contest's PAR file is read.
+  std::optional<std::uint64_t> parSavedAt;
 };
 
 // Editing state of the entry line's editors, for the whole run.

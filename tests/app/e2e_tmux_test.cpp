@@ -2,6 +2,7 @@
 // an operator types and reads back the screen, the exit status and the files left behind.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cctype>
 #include <chrono>
@@ -366,6 +367,49 @@ TEST_F(MiruInTmux, AContestTypedLoggedAndContinuedAfterARestartKeepsEveryContact
   ASSERT_GE(firstRunTicks, 0);
   SCOPED_TRACE("the worked time goes on from the first run's " + std::to_string(firstRunTicks));
   ExpectWorkedTimeOfLastRun(WorkedTicks(), firstRunTicks);
+}
+
+}  // namespace
+}  // namespace miru
+
+namespace miru {
+namespace {
+
+// The pane's shell runs miru as its child.
+int MiruPid(const TmuxSession& tmux) {
+  std::smatch m;
+  const std::string state = tmux.PaneState();
+  if (!std::regex_search(state, m, std::regex("pid ([0-9]+)"))) return -1;
+  const std::string shell = m[1];
+  std::ifstream children(std::filesystem::path("/proc") / shell / "task" / shell / "children");
+  int pid = -1;
+  children >> pid;
+  return pid;
+}
+
+// SIGTERM, SIGHUP and SIGINT from outside: the worked time so far reaches the PAR file, the
+// line being typed is not logged, the terminal is given back, and the status is the signal's.
+TEST_F(MiruInTmux, AnEndingSignalSavesTheWorkedTimeAndEndsByTheSignal) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    std::ofstream(dir_ / par_, std::ios::binary | std::ios::trunc)
+        << "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
+    std::filesystem::remove(dir_ / "TEST1.LOG");
+    Start("TEST1");
+    ASSERT_TRUE(PassCountLine());
+    ASSERT_TRUE(CloseTimeCheck());
+    ASSERT_TRUE(LogContact(1, {"DL1AA", "1", "001", 3}));
+    std::this_thread::sleep_for(1500ms);
+    tmux().Type("EA1");
+
+    const int pid = MiruPid(tmux());
+    ASSERT_GT(pid, 0) << tmux().PaneState();
+    ASSERT_EQ(::kill(pid, sig), 0);
+    EXPECT_EQ(tmux().WaitForExit(5s), 128 + sig) << Screen();
+    EXPECT_GT(WorkedTicks(), 1000 + 18);
+    EXPECT_EQ(std::filesystem::file_size(dir_ / "TEST1.LOG"), 61u);
+    EXPECT_EQ(Screen().find("PORTUGAL DAY"), std::string::npos) << Screen();
+  }
 }
 
 }  // namespace

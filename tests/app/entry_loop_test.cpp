@@ -429,3 +429,57 @@ TEST(EntryLoop, AnEntryLineReachedFromAnOlderContactIsScoredBeforeItIsFinished) 
 
 }  // namespace
 }  // namespace miru
+
+namespace miru {
+namespace {
+
+// Entering an older contact again resolves its call again; the recount must then take back the
+// country mark of a contact that is not the first of its country on its band, in memory, on
+// the screen and in its record in the LOG file.
+TEST(EntryLoop, AnEditedContactKeepsNoMultiplierMarkThatIsNoMultiplier) {
+  Contest d;
+  d.Type("DL1AA", "1");
+  d.Type("DL2BB", "2");
+  d.keys.Extended(key::kUp).Type("\r\r\r\r");
+  d.Run();
+
+  EXPECT_EQ(d.Log(), Bytes({{1, "1405", "20 ", "DL1AA", "001", "DL   ", 3},
+                            {2, "1405", "20 ", "DL2BB", "002", "", 3, "", "59", "59", "DL   "}}));
+  EXPECT_TRUE(d.session().log.at(2).countryPrefix.empty());
+  EXPECT_EQ(d.session().book.totals[4].multCount, 1);
+  EXPECT_EQ(d.LogCells(2, 46, 51), "      ");
+}
+
+}  // namespace
+}  // namespace miru
+
+namespace miru {
+namespace {
+
+// An edit that takes a country from a band makes the next contact of that country the first
+// one: the recount gives it the mark, and its record in the LOG file follows at once, so that
+// a crash before the quit cannot lose the multiplier.
+TEST(EntryLoop, WhatTheRecountChangesInOtherContactsReachesTheLogFile) {
+  Contest d;
+  d.Type("DL1AA", "1");
+  d.Type("DL2BB", "2");
+  d.keys.Extended(key::kUp).Extended(key::kUp);
+  for (int i = 0; i < 5; ++i) d.keys.Key(key::kBackspace);
+  d.keys.Type("F5AA\r\r\r\r");
+  d.Run();
+
+  const std::string log = d.Log();
+  ASSERT_EQ(log.size(), 2 * kQsoRecordSize);
+  EXPECT_EQ(RecordAt(log, 1).countryPrefix, "F    ");
+  EXPECT_EQ(RecordAt(log, 2).countryPrefix, "DL   ");
+  for (int i = 1; i <= 2; ++i) {
+    const QsoBytes b = EncodeQso(d.session().log.at(i));
+    EXPECT_EQ(log.substr(static_cast<std::size_t>(i - 1) * kQsoRecordSize, kQsoRecordSize),
+              std::string(b.begin(), b.end()))
+        << "contact " << i;
+  }
+  EXPECT_EQ(d.session().book.totals[4].multCount, 2);
+}
+
+}  // namespace
+}  // namespace miru

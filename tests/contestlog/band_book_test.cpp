@@ -235,7 +235,7 @@ TEST(BandBook, RecountResolvesAgainAndReplacesOnlyFirstContactsOfACountry) {
                         {"F5XX", {"F    ", 3}}};
   ContestLog log = MakeLog({
       {"DL1AA", "20 ", "", "DL   ", 9},  // points changed by hand: resolved again
-      {"DL2BB", "20 ", "", "XX   ", 7},  // not the first DL: keeps what it had
+      {"DL2BB", "20 ", "", "XX   ", 7},  // not the first DL: keeps its points, loses its mark
       {"CT1ABC", "80 ", "LX", "CT   ", 3},
       {"F5XX", "80 ", "012", "EA   ", 1},  // edited: was EA4XY
       {"CT1ABC", "80 ", "LX", "", 3},      // LX again on 80 m
@@ -252,7 +252,7 @@ TEST(BandBook, RecountResolvesAgainAndReplacesOnlyFirstContactsOfACountry) {
   RecountLog(book, log, 4, resolver.callback(), screen.logScreen());
 
   EXPECT_EQ(log.at(1).points, 3);
-  EXPECT_EQ(log.at(2).countryPrefix, "XX   ");
+  EXPECT_TRUE(log.at(2).countryPrefix.empty());
   EXPECT_EQ(log.at(2).points, 7);
   EXPECT_EQ(log.at(4).countryPrefix, "F    ");
   EXPECT_EQ(log.at(4).points, 3);

@@ -76,6 +76,8 @@ int main() {
       Put(screen, 3, 13, history, 0x07);
       Put(screen, 3, 15, "bytes " + std::to_string(terminal.bytesWritten()) + "    ", 0x07);
     }
+  } catch (const miru::EndingSignal& ending) {
+    miru::EndBySignal(ending.signal);  // the terminal is restored by now
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;

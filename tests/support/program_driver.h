@@ -26,6 +26,7 @@ struct ProgramDriver {
   HeadlessFrontEnd keys{machine};
   std::optional<Program> program;
   std::optional<int> status;  // set when the program ended
+  std::optional<int> endedBySignal;
 
   ProgramDriver() { dir.Write("CTCTY.DAT", ShippedCountryFile()); }
 
@@ -38,6 +39,8 @@ struct ProgramDriver {
     try {
       status = program->Run(commandLine);
     } catch (const ScriptEnded&) {
+    } catch (const EndingSignal& ending) {
+      endedBySignal = ending.signal;
     }
     return *this;
   }
