@@ -37,7 +37,7 @@ constexpr OptionSpec kOptions[] = {
     {"version", 'V', false, "-V, --version", "show the program's name and version and exit",
      [](Options& o, std::string_view) { Choose(o, Action::Version, "version"); }},
     {"import-cty", 0, true, "    --import-cty FILE [OUT]",
-     "make CTCTY.DAT (or OUT) from the country file FILE, in the cty.dat or cty.csv format",
+     "make CTCTY.DAT or OUT from a cty.dat or cty.csv",
      [](Options& o, std::string_view value) {
        Choose(o, Action::ImportCty, "import-cty");
        o.ctyFile = value;
