@@ -131,8 +131,8 @@ std::string UsageLine() { return "Usage: miru [OPTION]... [NAME]"; }
 std::string HelpText() {
   std::string text = UsageLine() + "\n";
   text +=
-      "Log the Portugal Day DX Contest NAME (up to 8 characters) in this folder, or pick\n"
-      "one of the contests here when NAME is not given.\n\n";
+      "Log the Portugal Day DX Contest NAME (up to 8 characters) in this folder, or\n"
+      "pick one of the contests here when NAME is not given.\n\n";
   std::size_t width = 0;
   for (const OptionSpec& spec : kOptions) width = std::max(width, spec.synopsis.size());
   for (const OptionSpec& spec : kOptions) {
