@@ -73,12 +73,18 @@ struct Standard {
     }
     for (const CtyEntity& e : file.entities)
       dxccOf.push_back(byNumber.at(numberOf.at(e.mainPrefix)));
-    for (std::size_t i = 0; i < file.entities.size(); ++i) {
-      for (const CtyPrefix& p : file.entities[i].prefixes) {
-        if (p.text.find('/') != std::string::npos && ReducePortableCall(p.text) != p.text) continue;
-        const std::string text = p.text.substr(0, 9);
-        leadingParts.emplace(text, dxccOf[i]);
-        longest = std::max(longest, text.size());
+    // Prefixes before whole calls: a text listed as both stands for the longer calls too.
+    for (bool exact : {false, true}) {
+      for (std::size_t i = 0; i < file.entities.size(); ++i) {
+        for (const CtyPrefix& p : file.entities[i].prefixes) {
+          if (p.exact != exact) continue;
+          if (p.text.find('/') != std::string::npos && ReducePortableCall(p.text) != p.text) {
+            continue;
+          }
+          const std::string text = p.text.substr(0, 9);
+          leadingParts.emplace(text, dxccOf[i]);
+          longest = std::max(longest, text.size());
+        }
       }
     }
   }

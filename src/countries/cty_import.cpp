@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -227,6 +228,15 @@ CountryFileImport MakeCountryFileText(const CtyFile& file, const CtySource& sour
   std::vector<std::string> ids;
   if (!Identifiers(file, owners, ids, result.error)) return result;
 
+  // A text both listed whole by one entity and as a prefix by another goes to the prefix's,
+  // which stands for every longer call as well.
+  std::unordered_map<std::string, int> prefixOwner;
+  for (std::size_t i = 0; i < file.entities.size(); ++i) {
+    for (const CtyPrefix& prefix : file.entities[i].prefixes) {
+      if (!prefix.exact) prefixOwner.emplace(prefix.text.substr(0, kPrefixMax), owners.of[i]);
+    }
+  }
+
   std::string body;
   std::unordered_set<std::string> written;
   for (std::size_t d = 0; d < file.entities.size(); ++d) {
@@ -246,6 +256,10 @@ CountryFileImport MakeCountryFileText(const CtyFile& file, const CtySource& sour
         if (!Reachable(prefix.text)) continue;
         // The loader keeps 9 characters of a prefix; the first listing of a text wins.
         std::string text = prefix.text.substr(0, kPrefixMax);
+        if (prefix.exact) {
+          const auto other = prefixOwner.find(text);
+          if (other != prefixOwner.end() && other->second != static_cast<int>(d)) continue;
+        }
         if (written.insert(text).second) list.push_back(std::move(text));
       }
     }

@@ -20,7 +20,8 @@ namespace miru {
 namespace {
 
 // Portugal and Spain with their islands, an entity with whole calls and an override, a WAE-only
-// entry to fold, a lower-case main prefix, a prefix list over several lines, the version entry.
+// entry to fold, a lower-case main prefix, a prefix list over several lines, a text listed
+// whole by one entity and as a prefix by another, the version entry.
 constexpr char kCtyDat[] =
     "Portugal:                 14:  37:  EU:   39.50:     8.00:     0.0:  CT:\n"
     "    CQ0,CR5,CS,CT,=CT1REP(33)[36],\n"
@@ -31,10 +32,10 @@ constexpr char kCtyDat[] =
     "    CR2,CS4,CU;\n"
     "Spain:                    14:  37:  EU:   40.37:     4.88:    -1.0:  EA:\n"
     "    AM,EA,EB,\n"
-    "    EC,ED,\n"
+    "    EC,ED,=EF6,\n"
     "    EH;\n"
     "Balearic Islands:         14:  37:  EU:   39.60:    -2.95:    -1.0:  EA6:\n"
-    "    EA6,EB6;\n"
+    "    EA6,EB6,EF6;\n"
     "Canary Islands:           33:  36:  AF:   28.32:    15.85:     0.0:  EA8:\n"
     "    EA8,EB8,=EA8/DL1ABC;\n"
     "Ceuta & Melilla:          33:  37:  AF:   35.90:     5.27:    -1.0:  EA9:\n"
@@ -53,8 +54,8 @@ constexpr char kCtyCsv[] =
     "CT,Portugal,272,EU,14,37,39.50,-8.00,0.0,CQ0 CR5 CS CT =CT1REP(33)[36] CT7;\n"
     "CT3,Madeira Islands,256,AF,33,36,32.75,-16.95,0.0,CQ3 CR3 CS3 CT3;\n"
     "CU,Azores,149,EU,14,36,38.70,-27.23,-1.0,CR2 CS4 CU;\n"
-    "EA,Spain,281,EU,14,37,40.37,-4.88,-1.0,AM EA EB EC ED EH;\n"
-    "EA6,Balearic Islands,21,EU,14,37,39.60,2.95,-1.0,EA6 EB6;\n"
+    "EA,Spain,281,EU,14,37,40.37,-4.88,-1.0,AM EA EB EC ED =EF6 EH;\n"
+    "EA6,Balearic Islands,21,EU,14,37,39.60,2.95,-1.0,EA6 EB6 EF6;\n"
     "EA8,Canary Islands,29,AF,33,36,28.32,-15.85,0.0,EA8 EB8 =EA8/DL1ABC;\n"
     "EA9,Ceuta & Melilla,32,AF,33,37,35.90,-5.27,-1.0,EA9 EB9;\n"
     "TA,Asiatic Turkey,390,AS,20,39,39.18,35.65,-2.0,TA TB =TA1XX(20)[39];\n"
@@ -121,6 +122,8 @@ TEST(CtyImport, EachDxccEntityBecomesItsBlockOfPrefixesAndReachableCalls) {
       {"EH", "EA   "},
       {"EA6", "EA6  "},
       {"EB6", "EA6  "},
+      // Spain lists EF6 whole, the Balearic Islands as their prefix: the prefix's it stays.
+      {"EF6", "EA6  "},
       {"EA8", "EA8  "},
       {"EB8", "EA8  "},
       {"EA9", "EA9  "},
@@ -232,7 +235,7 @@ TEST(CtyImport, LongListsAreSplitIntoLinesTheLoaderReadsWhole) {
   // K1000XYZ is 8 characters, K1399XYZ too; all 402 are found whole.
   EXPECT_EQ(CountryOf(made.text, "K1399XYZ"), "K    ");
   EXPECT_EQ(ParseCountryFile(made.text).table.prefixCount(), made.prefixes);
-  EXPECT_EQ(made.prefixes, 34 + 402);
+  EXPECT_EQ(made.prefixes, 35 + 402);
 }
 
 TEST(CtyImport, TheNamedCountriesKeepTheirIdentifiersWhateverTheFileCallsThem) {
