@@ -1,9 +1,16 @@
 // Country resolution on a 3500-prefix table and a 3000-contact log: one call, the recount of
-// the whole log through the index and through the plain scan, and loading the LOG file.
+// the whole log through the index and through the plain scan, and loading the LOG file. Then
+// the real country files, the hand-made one first shipped and the one imported from
+// hamradio-files: loading each, and resolving the real calls of MASTER.SCP through each, with
+// the ratios of the two printed at the end of the run.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +23,7 @@
 #include "countries/country_file.h"
 #include "countries/country_fixture.h"
 #include "countries/resolve.h"
+#include "countries/resolve_call.h"
 #include "display/console.h"
 #include "display/dos_file.h"
 #include "display/fake_machine.h"
@@ -167,7 +175,114 @@ void BM_LoadLogFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLogFile)->Unit(benchmark::kMicrosecond);
 
+// Argument 0 is the hand-made file, 1 the imported one.
+constexpr const char* kCountryFiles[] = {MIRU_SOURCE_DIR "/bench/data/CTCTY.handmade.DAT",
+                                         MIRU_SOURCE_DIR "/data/CTCTY.DAT"};
+constexpr char kMasterScp[] = "/usr/share/hamradio-files/MASTER.SCP";
+
+// The time of one entry and of one call, the numbers the ratios are made of.
+benchmark::Counter PerItem(double items) {
+  return benchmark::Counter(
+      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_LoadCountryFile(benchmark::State& state) {
+  testing::TempDir dir;
+  std::filesystem::copy_file(kCountryFiles[state.range(0)], dir / "CTCTY.DAT");
+  FakeMachine machine(dir.path());
+  HeadlessFrontEnd fe(machine);
+  Console con(fe, machine);
+  PrefixTable table;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fe.Key(' ');  // the key the count line waits for
+    con.GotoXY(1, 1);
+    state.ResumeTiming();
+    LoadCountryFile(con, machine, table);
+    benchmark::DoNotOptimize(table);
+  }
+  state.counters["entries"] = table.prefixCount();
+  state.counters["per_entry"] = PerItem(table.prefixCount());
+}
+BENCHMARK(BM_LoadCountryFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+std::vector<QsoRecord> MasterScpContacts() {
+  std::vector<QsoRecord> contacts;
+  std::ifstream in(kMasterScp);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    QsoRecord& qso = contacts.emplace_back();
+    qso.call = line;
+    qso.band = "20 ";
+  }
+  return contacts;
+}
+
+// Every call of MASTER.SCP in turn, one call an iteration.
+void BM_ResolveMasterScpCall(benchmark::State& state) {
+  static const std::vector<QsoRecord> contacts = MasterScpContacts();
+  if (contacts.empty()) {
+    state.SkipWithError("MASTER.SCP is missing: install hamradio-files");
+    return;
+  }
+  const std::filesystem::path path = kCountryFiles[state.range(0)];
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path, "bench");
+  const PrefixTable table = ParseCountryFile(bytes).table;
+  std::size_t i = 0;
+  FixedText<6> country;
+  std::uint8_t points = 0;
+  for (auto _ : state) {
+    ResolveCountry(table, contacts[i], country, points);
+    benchmark::DoNotOptimize(country);
+    benchmark::DoNotOptimize(points);
+    i = i + 1 == contacts.size() ? 0 : i + 1;
+  }
+  state.counters["per_call"] = PerItem(1);
+}
+BENCHMARK(BM_ResolveMasterScpCall)->Arg(0)->Arg(1);
+
+// The console's report, and the imported file's times over the hand-made one's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      for (const char* name : {"per_entry", "per_call"}) {
+        if (auto it = run.counters.find(name); it != run.counters.end()) {
+          perItem_[run.benchmark_name()] = it->second.value;
+        }
+      }
+    }
+  }
+
+  void PrintRatios() const {
+    PrintRatio("BM_LoadCountryFile", "loading, per entry", "at most 1");
+    PrintRatio("BM_ResolveMasterScpCall", "ResolveCountry, per call", "at most 2");
+  }
+
+ private:
+  void PrintRatio(const std::string& name, const char* what, const char* target) const {
+    const auto handMade = perItem_.find(name + "/0");
+    const auto imported = perItem_.find(name + "/1");
+    if (handMade == perItem_.end() || imported == perItem_.end()) return;
+    std::printf("imported / hand-made file, %s: %.2f (%.1f ns / %.1f ns; target %s)\n", what,
+                imported->second / handMade->second, imported->second * 1e9, handMade->second * 1e9,
+                target);
+  }
+
+  std::map<std::string, double> perItem_;
+};
+
 }  // namespace
 }  // namespace miru
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  miru::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

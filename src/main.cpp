@@ -6,13 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "app/program.h"
+#include "app/shell_actions.h"
 #include "display/real_machine.h"
 #include "display/runtime_error.h"
 #include "display/terminal_front_end.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
+  // Options are checked, and the shell's own actions run, before the terminal is touched.
+  const miru::Options options = miru::ParseOptions(args);
+  if (options.action != miru::Action::Run) return miru::RunWithoutTerminal(options);
+  std::vector<std::string> runArgs{args.empty() ? std::string("miru") : args.front()};
+  if (options.argument) runArgs.push_back(*options.argument);
   miru::RealMachine machine;
   std::string message;
   int status = 0;
@@ -21,7 +28,7 @@ int main(int argc, char** argv) {
     miru::TerminalFrontEnd frontEnd;
     miru::Program program(frontEnd, machine);
     try {
-      status = program.Run(args);
+      status = program.Run(runArgs);
       message = program.exitMessage();
     } catch (const miru::RuntimeError& error) {
       message = error.Report();

@@ -27,17 +27,30 @@ void TakeLine(ParseState& state, std::string_view line) {
   PrefixEntry entry;
   entry.pointsDigit = line[0];
   entry.countryId = line.substr(2, 5);
-  std::string text(state.pending.view());
-  for (std::size_t i = kFirstPrefixColumn - 1; i < line.size(); ++i) {
-    if (line[i] == ',') {
-      entry.prefix = text;
-      AddPrefixEntry(state.contents.table, entry);
-      text.clear();
-    } else if (text.size() < FixedText<9>::kMax) {
-      text.push_back(line[i]);
+  std::string_view rest = line.substr(kFirstPrefixColumn - 1);
+  // The pending text goes in front of the line's first prefix only.
+  std::string first(state.pending.view());
+  bool atFirst = true;
+  for (std::size_t comma = rest.find(','); comma != std::string_view::npos;
+       comma = rest.find(',')) {
+    const std::string_view piece = rest.substr(0, comma);
+    if (atFirst) {
+      first.append(piece.substr(0, FixedText<9>::kMax));
+      entry.prefix = first;
+      atFirst = false;
+    } else {
+      entry.prefix = piece;  // cut to 9 characters
     }
+    std::vector<PrefixEntry>& entries = state.contents.table.entries;
+    if (entries.size() < static_cast<std::size_t>(kPrefixCountLimit)) entries.push_back(entry);
+    rest.remove_prefix(comma + 1);
   }
-  state.pending = text;
+  if (atFirst) {
+    first.append(rest.substr(0, FixedText<9>::kMax));
+    state.pending = first;
+  } else {
+    state.pending = rest;
+  }
 }
 
 }  // namespace
@@ -45,6 +58,10 @@ void TakeLine(ParseState& state, std::string_view line) {
 CountryFileContents ParseCountryFile(std::string_view bytes) {
   ParseState state;
   const std::size_t end = std::min(bytes.find(kCtrlZ), bytes.size());
+  // Every entry ends at a comma: their count bounds the entries. The index is made at the end.
+  state.contents.table.entries.reserve(std::min<std::size_t>(
+      kPrefixCountLimit,
+      static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + end, ','))));
   std::size_t pos = 0;
   while (pos < end) {
     std::size_t stop = pos;
@@ -59,6 +76,7 @@ CountryFileContents ParseCountryFile(std::string_view bytes) {
       ++pos;  // a lone LF
     }
   }
+  IndexPrefixes(state.contents.table);
   return std::move(state.contents);
 }
 

@@ -21,13 +21,17 @@ std::uint32_t HashOf(std::string_view text) {
   return h;
 }
 
+std::uint32_t HashOfSlot(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
+std::size_t PositionOfSlot(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1u; }
+
 const PrefixEntry* Probe(const PrefixTable& table, std::string_view text, std::uint32_t hash) {
   const PrefixIndex& index = table.index;
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const std::uint32_t slot = index.slots[i];
+    const std::uint64_t slot = index.slots[i];
     if (slot == 0) return nullptr;
-    const PrefixEntry& entry = table.entries[slot - 1];
+    if (HashOfSlot(slot) != hash) continue;
+    const PrefixEntry& entry = table.entries[PositionOfSlot(slot)];
     if (entry.prefix.view() == text) return &entry;
   }
 }
@@ -38,28 +42,40 @@ bool IndexUsable(const PrefixTable& table) {
 
 // Puts entry position pos into the slots unless its prefix is there already: the entry read
 // first keeps the slot.
-void Insert(const std::vector<PrefixEntry>& entries, PrefixIndex& index, std::size_t pos) {
+void Insert(const std::vector<PrefixEntry>& entries, PrefixIndex& index, std::size_t pos,
+            std::uint32_t hash) {
   const std::string_view key = entries[pos].prefix.view();
   const std::size_t mask = index.slots.size() - 1;
-  for (std::size_t i = HashOf(key) & mask;; i = (i + 1) & mask) {
-    const std::uint32_t slot = index.slots[i];
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint64_t slot = index.slots[i];
     if (slot == 0) {
-      index.slots[i] = static_cast<std::uint32_t>(pos + 1);
+      index.slots[i] = (std::uint64_t{hash} << 32) | (pos + 1);
       ++index.keys;
       return;
     }
-    if (entries[slot - 1].prefix.view() == key) return;
+    if (HashOfSlot(slot) == hash && entries[PositionOfSlot(slot)].prefix.view() == key) {
+      return;
+    }
   }
 }
 
-// Sized for every covered entry, so that the slots stay at most half full.
+// Sized for every covered entry, so that the slots stay at most half full. The slots of a
+// large table do not stay in the cache: with the hashes made first, each slot is fetched a few
+// inserts ahead of its own.
 void Rebuild(const std::vector<PrefixEntry>& entries, PrefixIndex& index) {
   std::size_t size = 64;
   while (size < 2 * index.covered + 2) size *= 2;
   index.slots.assign(size, 0);
   index.keys = 0;
+  const std::size_t mask = size - 1;
+  std::vector<std::uint32_t> hashes(index.covered);
   for (std::size_t pos = 0; pos < index.covered; ++pos) {
-    if (!entries[pos].prefix.empty()) Insert(entries, index, pos);
+    hashes[pos] = HashOf(entries[pos].prefix.view());
+  }
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t pos = 0; pos < index.covered; ++pos) {
+    if (pos + kAhead < index.covered) __builtin_prefetch(&index.slots[hashes[pos + kAhead] & mask]);
+    if (!entries[pos].prefix.empty()) Insert(entries, index, pos, hashes[pos]);
   }
 }
 
@@ -76,9 +92,14 @@ bool AddPrefixEntry(PrefixTable& table, const PrefixEntry& entry) {
     Rebuild(table.entries, index);
   } else if (!entry.prefix.empty()) {
     // An empty prefix is never looked up, so it takes no slot.
-    Insert(table.entries, index, table.entries.size() - 1);
+    Insert(table.entries, index, table.entries.size() - 1, HashOf(entry.prefix.view()));
   }
   return true;
+}
+
+void IndexPrefixes(PrefixTable& table) {
+  table.index.covered = table.entries.size();
+  Rebuild(table.entries, table.index);
 }
 
 const PrefixEntry* FindPrefix(const PrefixTable& table, std::string_view text) {

@@ -24,9 +24,11 @@ struct PrefixEntry {
 
 // Open addressing over entry positions, so that a copied table keeps a valid index.
 struct PrefixIndex {
-  std::vector<std::uint32_t> slots;  // 0 is a free slot, otherwise entry position + 1
-  std::size_t keys = 0;              // distinct prefixes held
-  std::size_t covered = 0;           // entries [0, covered) are indexed
+  // 0 is a free slot, otherwise the prefix's hash in the high half and entry position + 1 in
+  // the low half: a probe compares the hash before it reads the entry.
+  std::vector<std::uint64_t> slots;
+  std::size_t keys = 0;     // distinct prefixes held
+  std::size_t covered = 0;  // entries [0, covered) are indexed
 };
 
 struct PrefixTable {
@@ -38,6 +40,10 @@ struct PrefixTable {
 // Appends the entry and indexes it; false (nothing added) once the table holds
 // kPrefixCountLimit entries.
 bool AddPrefixEntry(PrefixTable& table, const PrefixEntry& entry);
+
+// Indexes every entry at once: a table filled by pushing its entries (at most
+// kPrefixCountLimit) is ready sooner so than through AddPrefixEntry one by one.
+void IndexPrefixes(PrefixTable& table);
 
 // The first entry, in file order, whose prefix equals text as a whole; nullptr when none does.
 // Uses the index, or the plain scan when entries were added behind the index's back.

@@ -93,11 +93,13 @@ TEST(ShippedCountryFileTest, EveryLineIsWellFormed) {
 
   const CountryFileContents contents = ParseCountryFile(text);
   EXPECT_EQ(contents.table.prefixCount(), static_cast<int>(prefixes.size()));
-  EXPECT_LE(contents.table.prefixCount(), kMaxPrefixes);
+  EXPECT_LE(contents.table.prefixCount(), kPrefixCountLimit);
   ASSERT_EQ(contents.shownLines.size(), 1u);
   EXPECT_EQ(contents.shownLines[0].rfind("CTCTY.DAT of ", 0), 0u);
 }
 
+// The country file decides some calls one by one: KP4XX is a US station, and of the R1FJ
+// calls only R1FJL and R1FJM are on Franz Josef Land.
 TEST(ShippedCountryFileTest, WellKnownCallsResolve) {
   const PrefixTable table = ParseCountryFile(ShippedFile()).table;
   struct Case {
@@ -109,9 +111,9 @@ TEST(ShippedCountryFileTest, WellKnownCallsResolve) {
       {"CU2AB", "CU   "},    {"CT8ABC", "CU   "},   {"EA1ABC", "EA   "},     {"EA6XX", "EA6  "},
       {"EA8AB", "EA8  "},    {"EA9XX", "EA9  "},    {"EA8/CT1ABC", "EA8  "}, {"W1AW", "K    "},
       {"K1ABC", "K    "},    {"N2XYZ", "K    "},    {"AA1AA", "K    "},      {"KL7XX", "KL   "},
-      {"KH6XX", "KH6  "},    {"KP4XX", "KP4  "},    {"VE3XX", "VE   "},      {"VY2ZM", "VE   "},
+      {"KH6XX", "KH6  "},    {"KP4AB", "KP4  "},    {"VE3XX", "VE   "},      {"VY2ZM", "VE   "},
       {"UA1ABC", "UA   "},   {"RA3ABC", "UA   "},   {"UA9ABC", "UA9  "},     {"RA0ABC", "UA9  "},
-      {"UA2FA", "UA2  "},    {"R1FJA", "R1FJ "},    {"DL1ABC", "DL   "},     {"DK0XX", "DL   "},
+      {"UA2FA", "UA2  "},    {"R1FJL", "R1FJ "},    {"DL1ABC", "DL   "},     {"DK0XX", "DL   "},
       {"JA1ABC", "JA   "},   {"G4ABC", "G    "},    {"M0ABC", "G    "},      {"GM3ABC", "GM   "},
       {"MM0ABC", "GM   "},   {"F5ABC", "F    "},    {"I2ABC", "I    "},      {"IS0XX", "IS   "},
       {"ON4ABC", "ON   "},   {"PA3ABC", "PA   "},   {"OH2ABC", "OH   "},     {"OH0XX", "OH0  "},
@@ -122,7 +124,8 @@ TEST(ShippedCountryFileTest, WellKnownCallsResolve) {
       {"ZS6ABC", "ZS   "},   {"LU1ABC", "LU   "},   {"PY2ABC", "PY   "},     {"XE1ABC", "XE   "},
       {"BY1AA", "BY   "},    {"BV2AA", "BV   "},    {"HL1ABC", "HL   "},     {"VU2ABC", "VU   "},
       {"CN8AB", "CN   "},    {"D44AB", "D4   "},    {"4U1ITU", "4U1I "},     {"4U1UN", "4U1U "},
-      {"SV2ASP/A", "SV/A "}, {"CT1ABC/P", "CT   "}, {"CT1ABC/MM", "CT   "},
+      {"SV2ASP/A", "SV/A "}, {"CT1ABC/P", "CT   "}, {"CT1ABC/MM", "CT   "},  {"KP4XX", "K    "},
+      {"R1FJA", "UA   "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
