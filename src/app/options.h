@@ -7,10 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace miru {
+#include "setup/version.h"
 
-// "1.0" and the beta sign of code page 437.
-inline constexpr std::string_view kVersionText = "1.0\xE1";
+namespace miru {
 
 enum class Action {
   Run,        // the logger on the terminal

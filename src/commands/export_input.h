@@ -13,11 +13,9 @@
 #include "logging/session.h"
 #include "setup/print_details.h"
 #include "setup/station_params.h"
+#include "setup/version.h"
 
 namespace miru {
-
-// The version the export headers name; its last character is the CP437 sharp s, for beta.
-inline constexpr std::string_view kVersionText = "1.0\xE1";
 
 struct ExportInput {
   const ContestLog& log;  // contacts 1..next-1; the entry line's band marks a band in use
