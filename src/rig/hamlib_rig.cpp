@@ -4,7 +4,6 @@
 
 #include <hamlib/rig.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -30,18 +29,36 @@ struct Reading {
   std::string mode;
 };
 
-// False when the radio did not answer; a rig that cannot tell its mode still answers.
-bool Read(RIG* rig, Reading& reading) {
+enum class ReadResult {
+  kAnswered,
+  kSilent,  // no answer in time: ask again on the same connection
+  kLost,    // the connection is gone or garbled: only a fresh one helps
+};
+
+ReadResult ResultOf(int status) {
+  if (status == RIG_OK) return ReadResult::kAnswered;
+  // A stopped rigctld or a radio switched off. Opening again would not help, and new
+  // connections to a stopped rigctld pile up until connect() blocks for minutes.
+  if (status == -RIG_ETIMEOUT) return ReadResult::kSilent;
+  if (status == -RIG_EIO || status == -RIG_EPROTO) return ReadResult::kLost;
+  return ReadResult::kSilent;
+}
+
+// A rig that cannot tell its mode still answers.
+ReadResult Read(RIG* rig, Reading& reading) {
   freq_t frequency = 0;
-  if (rig_get_freq(rig, RIG_VFO_CURR, &frequency) != RIG_OK) return false;
+  const ReadResult result = ResultOf(rig_get_freq(rig, RIG_VFO_CURR, &frequency));
+  if (result != ReadResult::kAnswered) return result;
   reading.frequencyHz = std::llround(frequency);
   rmode_t mode = RIG_MODE_NONE;
   pbwidth_t width = 0;
   const int status = rig_get_mode(rig, RIG_VFO_CURR, &mode, &width);
-  if (status == -RIG_ETIMEOUT || status == -RIG_EIO || status == -RIG_EPROTO) return false;
+  if (status == -RIG_ETIMEOUT || status == -RIG_EIO || status == -RIG_EPROTO) {
+    return ResultOf(status);
+  }
   const char* name = status == RIG_OK ? rig_strrmode(mode) : nullptr;
   reading.mode = name ? name : "";
-  return true;
+  return ReadResult::kAnswered;
 }
 
 // A handle made from the options and opened, or null with the reason in `error`.
@@ -81,57 +98,91 @@ void Disconnect(RIG* rig) {
   rig_cleanup(rig);
 }
 
+// What the worker and the readers share. The worker keeps it alive on its own, so that a
+// worker caught in a call that Hamlib does not time out (a connect() to a host that is gone)
+// can be left behind.
+struct Shared {
+  std::mutex mutex;
+  std::condition_variable wake;
+  RigSnapshot snapshot;
+  bool stopping = false;
+  bool done = false;
+};
+
+void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig) {
+  bool settling = !shared->snapshot.answering;  // the reading made before the worker started
+  for (;;) {
+    const auto next = std::chrono::steady_clock::now() + options.pollInterval;
+    // Hamlib is called without the lock, so readers never wait on the radio.
+    std::string error;
+    if (!rig) rig = Connect(options, error);
+    Reading reading;
+    const ReadResult result = rig ? Read(rig, reading) : ReadResult::kSilent;
+    if (result == ReadResult::kLost) {
+      Disconnect(rig);
+      rig = nullptr;
+    }
+    // The first reading after a silence may still be a late reply to an older question.
+    const bool trusted = result == ReadResult::kAnswered && !settling;
+    settling = result != ReadResult::kAnswered;
+
+    std::unique_lock lock(shared->mutex);
+    if (trusted) {
+      RecordReading(shared->snapshot, reading.frequencyHz, reading.mode);
+    } else if (result != ReadResult::kAnswered) {
+      RecordSilence(shared->snapshot);
+    }
+    if (shared->wake.wait_until(lock, next, [&] { return shared->stopping; })) break;
+  }
+  if (rig) Disconnect(rig);
+  std::lock_guard lock(shared->mutex);
+  shared->done = true;
+  shared->wake.notify_all();
+}
+
 class HamlibRig : public Rig {
  public:
-  // Takes an opened handle; from here on only the worker touches it.
+  // Takes an opened handle and reads it once, so that the first snapshot is a reading; from
+  // then on only the worker touches the handle.
   HamlibRig(RIG* rig, const RigOptions& options)
-      : options_(options), worker_([this, rig] { Work(rig); }) {}
+      : shared_(std::make_shared<Shared>()),
+        patience_(2 * options.timeout + std::chrono::milliseconds(500)),
+        worker_(Work, shared_, options, FirstReading(rig)) {}
 
   ~HamlibRig() override {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
+    std::unique_lock lock(shared_->mutex);
+    shared_->stopping = true;
+    shared_->wake.notify_all();
+    // One exchange with the radio may still be under way; past that, leave the worker.
+    if (shared_->wake.wait_for(lock, patience_, [this] { return shared_->done; })) {
+      lock.unlock();
+      worker_.join();
+    } else {
+      worker_.detach();
     }
-    wake_.notify_all();
-    worker_.join();
   }
 
   RigSnapshot Snapshot() const override {
-    std::lock_guard lock(mutex_);
-    return snapshot_;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->snapshot;
   }
 
  private:
-  void Work(RIG* rig) {
-    for (;;) {
-      const auto next = std::chrono::steady_clock::now() + options_.pollInterval;
-      // Hamlib is called without the lock, so readers never wait on the radio.
-      std::string error;
-      if (!rig && !stopping_) rig = Connect(options_, error);
-      Reading reading;
-      const bool answered = rig && !stopping_ && Read(rig, reading);
-      // A lost or confused connection (a restarted rigctld, replies left over from a stall)
-      // is only cured by a fresh one.
-      if (rig && !answered) {
-        Disconnect(rig);
-        rig = nullptr;
-      }
-      std::unique_lock lock(mutex_);
-      if (answered) {
-        RecordReading(snapshot_, reading.frequencyHz, reading.mode);
-      } else {
-        RecordSilence(snapshot_);
-      }
-      if (wake_.wait_until(lock, next, [this] { return stopping_.load(); })) break;
+  // The handle for the worker, or null when it has to connect afresh.
+  RIG* FirstReading(RIG* rig) {
+    Reading reading;
+    const ReadResult result = Read(rig, reading);
+    if (result == ReadResult::kAnswered) {
+      RecordReading(shared_->snapshot, reading.frequencyHz, reading.mode);
+    } else if (result == ReadResult::kLost) {
+      Disconnect(rig);
+      return nullptr;
     }
-    if (rig) Disconnect(rig);
+    return rig;
   }
 
-  const RigOptions options_;
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  RigSnapshot snapshot_;
-  std::atomic<bool> stopping_ = false;
+  std::shared_ptr<Shared> shared_;
+  const std::chrono::milliseconds patience_;
   std::thread worker_;  // last, so that it starts after everything it uses
 };
 

@@ -11,9 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,21 +49,26 @@ class Rigctld {
   }
 
   void Kill() {
-    if (pid_ < 0) return;
+    if (pid_ <= 0) return;
     ::kill(pid_, SIGCONT);
     ::kill(pid_, SIGKILL);
     while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
   }
-  void Pause() { ::kill(pid_, SIGSTOP); }
-  void Resume() { ::kill(pid_, SIGCONT); }
+  // Guarded: kill(-1, ...) would signal every process of the user.
+  void Pause() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+  }
+  void Resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+  }
 
   // The address for Hamlib's model 2 (rigctl -r).
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
   const std::string& error() const { return error_; }
 
-  // rigctl -m 2 -r ADDRESS followed by the words; its output, or "" with error() on failure.
+  // rigctl -m 2 -r ADDRESS followed by the words; false with error() when it fails.
   bool Rigctl(const std::vector<std::string>& words) {
     std::vector<std::string> argv{"rigctl", "-m", "2", "-r", address()};
     argv.insert(argv.end(), words.begin(), words.end());
@@ -74,20 +82,33 @@ class Rigctld {
     return false;
   }
 
-  static int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return 0;
+  static sockaddr_in Loopback(int port) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-      port = ntohs(addr.sin_port);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    return addr;
+  }
+
+  // A free port below the kernel's range of client ports. Inside it, a client's connect to
+  // the port while no one listens (before rigctld is up, after it was killed) can be given
+  // that same port as its own end and meet itself.
+  static int FreePort() {
+    int clientLow = 32768;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> clientLow;
+    clientLow = std::max(clientLow, 2048);
+    const int low = std::max(1024, clientLow - 12000);
+    std::random_device rd;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      const int port = low + static_cast<int>(rd() % static_cast<unsigned>(clientLow - low));
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      if (fd < 0) return 0;
+      const sockaddr_in addr = Loopback(port);
+      const bool free = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+      ::close(fd);
+      if (free) return port;
     }
-    ::close(fd);
-    return port;
+    return 0;
   }
 
   bool Spawn() {
@@ -120,11 +141,8 @@ class Rigctld {
         return false;
       }
       const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in addr{};
-      addr.sin_family = AF_INET;
-      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      addr.sin_port = htons(static_cast<std::uint16_t>(port_));
-      const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+      const sockaddr_in addr = Loopback(port_);
+      const bool up = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
       ::close(fd);
       if (up) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
