@@ -37,14 +37,12 @@ enum class ReadResult {
 
 ReadResult ResultOf(int status) {
   if (status == RIG_OK) return ReadResult::kAnswered;
-  // A stopped rigctld or a radio switched off. Opening again would not help, and new
-  // connections to a stopped rigctld pile up until connect() blocks for minutes.
-  if (status == -RIG_ETIMEOUT) return ReadResult::kSilent;
   if (status == -RIG_EIO || status == -RIG_EPROTO) return ReadResult::kLost;
+  // Above all a timeout: a stopped rigctld or a radio switched off. Opening again would not
+  // help, and new connections to a stopped rigctld pile up until connect() blocks for minutes.
   return ReadResult::kSilent;
 }
 
-// A rig that cannot tell its mode still answers.
 ReadResult Read(RIG* rig, Reading& reading) {
   freq_t frequency = 0;
   const ReadResult result = ResultOf(rig_get_freq(rig, RIG_VFO_CURR, &frequency));
@@ -53,7 +51,8 @@ ReadResult Read(RIG* rig, Reading& reading) {
   rmode_t mode = RIG_MODE_NONE;
   pbwidth_t width = 0;
   const int status = rig_get_mode(rig, RIG_VFO_CURR, &mode, &width);
-  if (status == -RIG_ETIMEOUT || status == -RIG_EIO || status == -RIG_EPROTO) {
+  // A rig that cannot tell its mode still answers.
+  if (status != RIG_OK && status != -RIG_ENIMPL && status != -RIG_ENAVAIL) {
     return ResultOf(status);
   }
   const char* name = status == RIG_OK ? rig_strrmode(mode) : nullptr;
