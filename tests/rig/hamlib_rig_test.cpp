@@ -51,6 +51,9 @@ class HamlibRigTest : public ::testing::Test {
 TEST_F(HamlibRigTest, SnapshotFollowsTheRigsFrequencyAndMode) {
   std::unique_ptr<Rig> rig = Open();
   ASSERT_TRUE(rig);
+  // Opening reads the rig once: the first snapshot is a reading, not a rig that seems silent.
+  EXPECT_TRUE(rig->Snapshot().answering);
+  EXPECT_GT(rig->Snapshot().frequencyHz, 0);
   const struct {
     std::int64_t hz;
     BandIndex band;
