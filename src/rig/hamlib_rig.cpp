@@ -1,0 +1,215 @@
+#include "rig/hamlib_rig.h"
+
+#ifdef MIRU_HAVE_HAMLIB
+
+#include <hamlib/rig.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace miru {
+namespace {
+
+std::string HamlibErrorText(int code) {
+  // rigerror() would add Hamlib's saved debug messages; rigerror2() is the message alone.
+  const char* text = rigerror2(code);
+  const std::string line = text ? text : "error " + std::to_string(code);
+  return line.substr(0, line.find('\n'));
+}
+
+bool SetConf(RIG* rig, const char* name, const std::string& value) {
+  return rig_set_conf(rig, rig_token_lookup(rig, name), value.c_str()) == RIG_OK;
+}
+
+struct Reading {
+  std::int64_t frequencyHz = 0;
+  std::string mode;
+};
+
+enum class ReadResult {
+  kAnswered,
+  kSilent,  // no answer in time: ask again on the same connection
+  kLost,    // the connection is gone or garbled: only a fresh one helps
+};
+
+ReadResult ResultOf(int status) {
+  if (status == RIG_OK) return ReadResult::kAnswered;
+  if (status == -RIG_EIO || status == -RIG_EPROTO) return ReadResult::kLost;
+  // Above all a timeout: a stopped rigctld or a radio switched off. Opening again would not
+  // help, and new connections to a stopped rigctld pile up until connect() blocks for minutes.
+  return ReadResult::kSilent;
+}
+
+ReadResult Read(RIG* rig, Reading& reading) {
+  freq_t frequency = 0;
+  const ReadResult result = ResultOf(rig_get_freq(rig, RIG_VFO_CURR, &frequency));
+  if (result != ReadResult::kAnswered) return result;
+  reading.frequencyHz = std::llround(frequency);
+  rmode_t mode = RIG_MODE_NONE;
+  pbwidth_t width = 0;
+  const int status = rig_get_mode(rig, RIG_VFO_CURR, &mode, &width);
+  // A rig that cannot tell its mode still answers.
+  if (status != RIG_OK && status != -RIG_ENIMPL && status != -RIG_ENAVAIL) {
+    return ResultOf(status);
+  }
+  const char* name = status == RIG_OK ? rig_strrmode(mode) : nullptr;
+  reading.mode = name ? name : "";
+  return ReadResult::kAnswered;
+}
+
+// A handle made from the options and opened, or null with the reason in `error`.
+RIG* Connect(const RigOptions& options, std::string& error) {
+  const std::string model = std::to_string(options.model);
+  RIG* rig = options.model > 0 ? rig_init(options.model) : nullptr;
+  if (!rig) {
+    error = "Rig model " + model + " is not known to Hamlib";
+    return nullptr;
+  }
+  if (options.port.size() >= HAMLIB_FILPATHLEN) {
+    error = "Rig port " + options.port + " is too long";
+  } else if (!options.port.empty() && !SetConf(rig, "rig_pathname", options.port)) {
+    error = "Rig port " + options.port + " does not suit rig model " + model;
+  } else if (options.speed > 0 && rig->caps->port_type == RIG_PORT_SERIAL &&
+             !SetConf(rig, "serial_speed", std::to_string(options.speed))) {
+    // Like rigctl, a speed given for a rig that is not on a serial port is ignored.
+    error = "Serial speed " + std::to_string(options.speed) + " does not suit rig model " + model;
+  } else if (!SetConf(rig, "timeout", std::to_string(options.timeout.count())) ||
+             !SetConf(rig, "retry", "0")) {
+    error = "Rig model " + model + " does not take a timeout";
+  } else {
+    // Every reading must come from the radio, or a silent one would look alive.
+    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
+    const int status = rig_open(rig);
+    if (status == RIG_OK) return rig;
+    error = "Cannot open rig model " + model + " (" + rig->caps->mfg_name + " " +
+            rig->caps->model_name + ") on " + rig->state.rigport.pathname + ": " +
+            HamlibErrorText(status);
+  }
+  rig_cleanup(rig);
+  return nullptr;
+}
+
+void Disconnect(RIG* rig) {
+  rig_close(rig);
+  rig_cleanup(rig);
+}
+
+// What the worker and the readers share. The worker keeps it alive on its own, so that a
+// worker caught in a call that Hamlib does not time out (a connect() to a host that is gone)
+// can be left behind.
+struct Shared {
+  std::mutex mutex;
+  std::condition_variable wake;
+  RigSnapshot snapshot;
+  bool stopping = false;
+  bool done = false;
+};
+
+void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig) {
+  bool settling = !shared->snapshot.answering;  // the reading made before the worker started
+  for (;;) {
+    const auto next = std::chrono::steady_clock::now() + options.pollInterval;
+    // Hamlib is called without the lock, so readers never wait on the radio.
+    std::string error;
+    if (!rig) rig = Connect(options, error);
+    Reading reading;
+    const ReadResult result = rig ? Read(rig, reading) : ReadResult::kSilent;
+    if (result == ReadResult::kLost) {
+      Disconnect(rig);
+      rig = nullptr;
+    }
+    // The first reading after a silence may still be a late reply to an older question.
+    const bool trusted = result == ReadResult::kAnswered && !settling;
+    settling = result != ReadResult::kAnswered;
+
+    std::unique_lock lock(shared->mutex);
+    if (trusted) {
+      RecordReading(shared->snapshot, reading.frequencyHz, reading.mode);
+    } else if (result != ReadResult::kAnswered) {
+      RecordSilence(shared->snapshot);
+    }
+    if (shared->wake.wait_until(lock, next, [&] { return shared->stopping; })) break;
+  }
+  if (rig) Disconnect(rig);
+  std::lock_guard lock(shared->mutex);
+  shared->done = true;
+  shared->wake.notify_all();
+}
+
+class HamlibRig : public Rig {
+ public:
+  // Takes an opened handle and reads it once, so that the first snapshot is a reading; from
+  // then on only the worker touches the handle.
+  HamlibRig(RIG* rig, const RigOptions& options)
+      : shared_(std::make_shared<Shared>()),
+        patience_(2 * options.timeout + std::chrono::milliseconds(500)),
+        worker_(Work, shared_, options, FirstReading(rig)) {}
+
+  ~HamlibRig() override {
+    std::unique_lock lock(shared_->mutex);
+    shared_->stopping = true;
+    shared_->wake.notify_all();
+    // One exchange with the radio may still be under way; past that, leave the worker.
+    if (shared_->wake.wait_for(lock, patience_, [this] { return shared_->done; })) {
+      lock.unlock();
+      worker_.join();
+    } else {
+      worker_.detach();
+    }
+  }
+
+  RigSnapshot Snapshot() const override {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->snapshot;
+  }
+
+ private:
+  // The handle for the worker, or null when it has to connect afresh.
+  RIG* FirstReading(RIG* rig) {
+    Reading reading;
+    const ReadResult result = Read(rig, reading);
+    if (result == ReadResult::kAnswered) {
+      RecordReading(shared_->snapshot, reading.frequencyHz, reading.mode);
+    } else if (result == ReadResult::kLost) {
+      Disconnect(rig);
+      return nullptr;
+    }
+    return rig;
+  }
+
+  std::shared_ptr<Shared> shared_;
+  const std::chrono::milliseconds patience_;
+  std::thread worker_;  // last, so that it starts after everything it uses
+};
+
+}  // namespace
+
+bool RigControlBuiltIn() { return true; }
+
+RigOpening OpenRig(const RigOptions& options) {
+  // Hamlib writes its diagnostics to stderr, which is the operator's screen.
+  rig_set_debug(RIG_DEBUG_NONE);
+  std::string error;
+  RIG* rig = Connect(options, error);
+  if (!rig) return {nullptr, error};
+  return {std::make_unique<HamlibRig>(rig, options), ""};
+}
+
+}  // namespace miru
+
+#else
+
+namespace miru {
+
+bool RigControlBuiltIn() { return false; }
+
+RigOpening OpenRig(const RigOptions&) {
+  return {nullptr, "Rig control is not built in (miru was built without Hamlib)"};
+}
+
+}  // namespace miru
+
+#endif
