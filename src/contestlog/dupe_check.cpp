@@ -70,6 +70,19 @@ void WriteDupeMarking(Console& con, const LogView& view, std::string_view call) 
   con.TextColor(colour::kWhite);
 }
 
+// Contact i's normalised call, made again only when its call is not the one it was made from.
+const FixedText<14>& NormalisedCallOf(NormalisedCalls& cache, int i, const FixedText<14>& call) {
+  auto& entries = cache.entries;
+  if (entries.size() <= static_cast<std::size_t>(i))
+    entries.resize(static_cast<std::size_t>(i) + 1);
+  NormalisedCalls::Entry& entry = entries[static_cast<std::size_t>(i)];
+  if (!(entry.call == call)) {
+    entry.call = call;
+    entry.normalised = NormaliseCall(call);
+  }
+  return entry.normalised;
+}
+
 }  // namespace
 
 FixedText<14> NormaliseCall(std::string_view call) {
@@ -86,7 +99,7 @@ FixedText<14> NormaliseCall(std::string_view call) {
   return FixedText<14>(text);
 }
 
-bool CheckDupe(Console& con, const ContestLog& log, const BandBook& book, const LogView& view,
+bool CheckDupe(Console& con, ContestLog& log, const BandBook& book, const LogView& view,
                std::string_view call, std::string_view band) {
   const std::string_view givenCall = Cut(call, 14);
   const std::string_view givenBand = Cut(band, 3);
@@ -106,9 +119,13 @@ bool CheckDupe(Console& con, const ContestLog& log, const BandBook& book, const 
   const FixedText<14> wanted = NormaliseCall(givenCall);
   // Only contacts before the current one count; a full log's entry line is the last slot.
   const int last = std::min(log.current - 1, static_cast<int>(log.slots.size()) - 1);
+  auto& cached = log.normalisedCalls.entries;
+  if (last >= 0 && cached.size() <= static_cast<std::size_t>(last)) {
+    cached.resize(static_cast<std::size_t>(last) + 1);
+  }
   for (int i = 1; !wanted.empty() && i <= last; ++i) {
     const QsoRecord& qso = log.at(i);
-    if (NormaliseCall(qso.call) != wanted) continue;
+    if (NormalisedCallOf(log.normalisedCalls, i, qso.call) != wanted) continue;
     // A contact on a band that is none of the six has no row to be listed on.
     const BandIndex row = BandIndexOf(qso.band);
     if (row == 0) continue;
