@@ -1,7 +1,9 @@
 #include "contestlog/dupe_check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "contestlog/band_book.h"
 #include "contestlog/contest_log.h"
@@ -70,15 +72,31 @@ void WriteDupeMarking(Console& con, const LogView& view, std::string_view call) 
   con.TextColor(colour::kWhite);
 }
 
-// Contact i's normalised call, made again only when its call is not the one it was made from.
-const FixedText<14>& NormalisedCallOf(NormalisedCalls& cache, int i, const FixedText<14>& call) {
-  auto& entries = cache.entries;
-  if (entries.size() <= static_cast<std::size_t>(i))
-    entries.resize(static_cast<std::size_t>(i) + 1);
-  NormalisedCalls::Entry& entry = entries[static_cast<std::size_t>(i)];
-  if (!(entry.call == call)) {
-    entry.call = call;
-    entry.normalised = NormaliseCall(call);
+using Packed = NormalisedCalls::Packed;
+
+// A call field's bytes as they lie in the record, bytes after the text included: those are
+// kept as read and change only with the field, so an equal packing is an unchanged call. A text
+// made afresh has zeros after its characters, so equal texts made afresh pack equal too. The
+// two words overlap in byte 7 and are loaded straight from the field.
+static_assert(std::is_trivially_copyable_v<FixedText<14>> && sizeof(FixedText<14>) == 15);
+Packed PackField(const FixedText<14>& field) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&field);
+  Packed packed;
+  std::memcpy(&packed[0], bytes, 8);
+  std::memcpy(&packed[1], bytes + 7, 8);
+  return packed;
+}
+
+// Two words compared inline: the array's own comparison calls memcmp, for every contact.
+bool Same(const Packed& a, const Packed& b) { return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0; }
+
+// Contact i's normalised call, made again only when its call field is not the one it was made
+// from.
+const Packed& NormalisedCallOf(NormalisedCalls::Entry& entry, const FixedText<14>& call) {
+  const Packed field = PackField(call);
+  if (!Same(field, entry.field)) {
+    entry.field = field;
+    entry.normalised = PackField(NormaliseCall(call));
   }
   return entry.normalised;
 }
@@ -117,6 +135,7 @@ bool CheckDupe(Console& con, ContestLog& log, const BandBook& book, const LogVie
 
   bool duplicate = false;
   const FixedText<14> wanted = NormaliseCall(givenCall);
+  const Packed wantedPacked = PackField(wanted);
   // Only contacts before the current one count; a full log's entry line is the last slot.
   const int last = std::min(log.current - 1, static_cast<int>(log.slots.size()) - 1);
   auto& cached = log.normalisedCalls.entries;
@@ -124,8 +143,10 @@ bool CheckDupe(Console& con, ContestLog& log, const BandBook& book, const LogVie
     cached.resize(static_cast<std::size_t>(last) + 1);
   }
   for (int i = 1; !wanted.empty() && i <= last; ++i) {
-    const QsoRecord& qso = log.at(i);
-    if (NormalisedCallOf(log.normalisedCalls, i, qso.call) != wanted) continue;
+    const QsoRecord& qso = log.slots[static_cast<std::size_t>(i)];  // i is within the slots
+    if (!Same(NormalisedCallOf(cached[static_cast<std::size_t>(i)], qso.call), wantedPacked)) {
+      continue;
+    }
     // A contact on a band that is none of the six has no row to be listed on.
     const BandIndex row = BandIndexOf(qso.band);
     if (row == 0) continue;
