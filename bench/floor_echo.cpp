@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -46,15 +47,23 @@ int main() {
   ::tcsetattr(0, TCSANOW, &raw);
   WriteAll("\x1b[H\x1b[2J");
 
-  constexpr int kTickMs = 55;  // 1000 / 18.2
+  // The ticks keep their own pace, keys or not, as the PC's timer does.
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kTick = std::chrono::microseconds(54925);  // 1 / 18.2065 s
+  auto nextTick = Clock::now() + kTick;
   std::time_t shown = 0;
   for (;;) {
-    if (const std::time_t now = std::time(nullptr); now != shown) {
-      shown = now;
-      WriteAll(ClockText());
+    const auto now = Clock::now();
+    if (now >= nextTick) {
+      while (nextTick <= now) nextTick += kTick;
+      if (const std::time_t second = std::time(nullptr); second != shown) {
+        shown = second;
+        WriteAll(ClockText());
+      }
     }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextTick - now);
     pollfd pfd{0, POLLIN, 0};
-    if (::poll(&pfd, 1, kTickMs) <= 0) continue;
+    if (::poll(&pfd, 1, static_cast<int>(wait.count())) <= 0) continue;
     char buf[256];
     const ssize_t n = ::read(0, buf, sizeof buf);
     if (n <= 0) break;

@@ -46,8 +46,8 @@ key() { t send-keys -t m "$@" \; send-keys -t f "$@"; sleep 0.02; }
 keys=0
 m0=$(cpu "$miru_pid") f0=$(cpu "$floor_pid")
 for ((i = 1; i <= contacts; i++)); do
-  call=$(printf 'K%dX%c%c' $((i % 10)) $(printf "\\$(printf %03o $((65 + i % 26)))") \
-    $(printf "\\$(printf %03o $((65 + i / 26 % 26)))"))
+  call=$(printf "DL%dX%c%c%c" $((i % 10)) $(printf "\\$(printf %03o $((65 + i % 26)))") \
+    $(printf "\\$(printf %03o $((65 + i / 26 % 26)))") $(printf "\\$(printf %03o $((65 + i % 7)))"))
   for ((c = 0; c < ${#call}; c++)); do key -l "${call:c:1}"; keys=$((keys + 1)); done
   key Enter; key Enter; key Enter  # the call, the two reports
   key -l 7; key Enter              # the exchange, and the contact is finished

@@ -471,8 +471,8 @@ void TerminalFrontEnd::SetPen(const Pen& pen) {
   }
   if (pen.bold && !pen_.bold) Emit(caps_.bold);
   if (pen.reverse && !pen_.reverse) Emit(caps_.rev);
-  if (pen.fg >= 0 && pen.fg != pen_.fg) Emit(Param(caps_.setaf, pen.fg));
-  if (pen.bg >= 0 && pen.bg != pen_.bg) Emit(Param(caps_.setab, pen.bg));
+  if (pen.fg >= 0 && pen.fg != pen_.fg) Emit(Cached(caps_.setaf, pen.fg));
+  if (pen.bg >= 0 && pen.bg != pen_.bg) Emit(Cached(caps_.setab, pen.bg));
   pen_ = pen;
 }
 
@@ -491,20 +491,30 @@ std::string Repeated(const std::string& step, int times) {
 
 }  // namespace
 
+// Every move and colour is worked out by terminfo once; a keystroke asks for a few of them.
+const std::string& TerminalFrontEnd::Cached(const std::string& cap, int a, int b) const {
+  const auto key = std::make_tuple(&cap, a, b);
+  auto it = cachedParams_.find(key);
+  if (it == cachedParams_.end()) {
+    it = cachedParams_.emplace(key, b < 0 ? Param(cap, a) : Param(cap, a, b)).first;
+  }
+  return it->second;
+}
+
 std::string TerminalFrontEnd::Across(int column, int row) const {
   if (column == termColumn_) return {};
-  std::string best = Param(caps_.hpa, column - 1);
-  if (best.empty()) best = Param(caps_.cup, row - 1, column - 1);
+  std::string best = Cached(caps_.hpa, column - 1);
+  if (best.empty()) best = Cached(caps_.cup, row - 1, column - 1);
   TakeShorter(best, caps_.cr, column == 1);
   if (column < termColumn_) {
     const int n = termColumn_ - column;
     TakeShorter(best, Repeated(caps_.cub1, n));
-    TakeShorter(best, Param(caps_.cub, n));
+    TakeShorter(best, Cached(caps_.cub, n));
     return best;
   }
   const int n = column - termColumn_;
   TakeShorter(best, Repeated(caps_.cuf1, n));
-  TakeShorter(best, Param(caps_.cuf, n));
+  TakeShorter(best, Cached(caps_.cuf, n));
   // Writing again what the cells already show, in the pen already set, moves the cursor too.
   const int screenRow = row - originRow_ + 1;
   const int from = termColumn_ - originColumn_ + 1;
@@ -523,8 +533,8 @@ std::string TerminalFrontEnd::Across(int column, int row) const {
 
 std::string TerminalFrontEnd::UpOrDown(int row) const {
   if (row == termRow_) return {};
-  std::string best = Param(caps_.vpa, row - 1);
-  if (best.empty()) best = Param(caps_.cup, row - 1, termColumn_ - 1);
+  std::string best = Cached(caps_.vpa, row - 1);
+  if (best.empty()) best = Cached(caps_.cup, row - 1, termColumn_ - 1);
   const int n = row < termRow_ ? termRow_ - row : row - termRow_;
   TakeShorter(best, Repeated(row < termRow_ ? caps_.cuu1 : caps_.cud1, n));
   TakeShorter(best, Param(row < termRow_ ? caps_.cuu : caps_.cud, n));
@@ -533,7 +543,7 @@ std::string TerminalFrontEnd::UpOrDown(int row) const {
 
 void TerminalFrontEnd::MoveTo(int column, int row) {
   if (column == termColumn_ && row == termRow_) return;
-  std::string move = Param(caps_.cup, row - 1, column - 1);
+  std::string move = Cached(caps_.cup, row - 1, column - 1);
   if (termColumn_ >= 1 && termRow_ >= 1 && termColumn_ <= columns_ && termRow_ <= rows_) {
     TakeShorter(move, UpOrDown(row) + Across(column, row));
   }

@@ -12,8 +12,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "display/front_end.h"
 #include "display/key_decoder.h"
@@ -81,7 +83,8 @@ class TerminalFrontEnd : public FrontEnd {
   void ResetPen();
   void MoveTo(int column, int row);               // 1-based terminal coordinates
   std::string Across(int column, int row) const;  // along the cursor's row to column
-  std::string UpOrDown(int row) const;            // in the cursor's column to row
+  const std::string& Cached(const std::string& cap, int a, int b = -1) const;
+  std::string UpOrDown(int row) const;  // in the cursor's column to row
   void SetShape(Shape shape);
   void Emit(const std::string& bytes);
   void Flush();
@@ -117,6 +120,7 @@ class TerminalFrontEnd : public FrontEnd {
   std::string out_;
   std::uint64_t bytesWritten_ = 0;
   std::chrono::steady_clock::time_point lastInput_;
+  mutable std::map<std::tuple<const std::string*, int, int>, std::string> cachedParams_;
 };
 
 }  // namespace miru
