@@ -104,17 +104,21 @@ const Packed& NormalisedCallOf(NormalisedCalls::Entry& entry, const FixedText<14
 }  // namespace
 
 FixedText<14> NormaliseCall(std::string_view call) {
-  std::string text(Cut(call, 14));
+  const std::string_view cut = Cut(call, 14);
+  char text[14];
+  std::size_t size = cut.size();
+  std::memcpy(text, cut.data(), size);
   // Positions are counted from 1; walking down keeps the positions still to visit in place.
-  for (std::size_t pos = text.size(); pos >= 1; --pos) {
+  for (std::size_t pos = size; pos >= 1; --pos) {
     if (text[pos - 1] != '/') continue;
     if (pos >= 5) {
-      text.erase(pos - 1);
+      size = pos - 1;
     } else if (pos >= 2) {
-      text.erase(pos - 1, 1);
+      std::memmove(text + pos - 1, text + pos, size - pos);
+      --size;
     }
   }
-  return FixedText<14>(text);
+  return FixedText<14>(std::string_view(text, size));
 }
 
 bool CheckDupe(Console& con, ContestLog& log, const BandBook& book, const LogView& view,
