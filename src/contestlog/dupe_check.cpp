@@ -90,15 +90,46 @@ Packed PackField(const FixedText<14>& field) {
 // Two words compared inline: the array's own comparison calls memcmp, for every contact.
 bool Same(const Packed& a, const Packed& b) { return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0; }
 
-// Contact i's normalised call, made again only when its call field is not the one it was made
-// from.
-const Packed& NormalisedCallOf(NormalisedCalls::Entry& entry, const FixedText<14>& call) {
-  const Packed field = PackField(call);
-  if (!Same(field, entry.field)) {
-    entry.field = field;
-    entry.normalised = PackField(NormaliseCall(call));
+constexpr Packed kNoCall{};  // the packing of an empty text made afresh
+
+void Reindex(NormalisedCalls& index, int i, const Packed& field, const FixedText<14>& call) {
+  const auto at = static_cast<std::size_t>(i);
+  if (!Same(index.normalised[at], kNoCall)) {
+    std::vector<int>& old = index.contacts[index.normalised[at]];
+    std::erase(old, i);
   }
-  return entry.normalised;
+  index.fields[at] = field;
+  index.normalised[at] = PackField(NormaliseCall(call));
+  if (!Same(index.normalised[at], kNoCall)) index.contacts[index.normalised[at]].push_back(i);
+}
+
+// Brings the entries of contacts 1..last up to their call fields.
+void Validate(NormalisedCalls& index, const ContestLog& log, int last) {
+  const auto size = static_cast<std::size_t>(last) + 1;
+  if (index.fields.size() < size) {
+    index.fields.resize(size);
+    index.normalised.resize(size);
+  }
+  for (int i = 1; i <= last; ++i) {
+    const FixedText<14>& call = log.slots[static_cast<std::size_t>(i)].call;
+    const Packed field = PackField(call);
+    if (!Same(field, index.fields[static_cast<std::size_t>(i)])) Reindex(index, i, field, call);
+  }
+}
+
+// The contacts 1..last whose normalised call is wanted, in order.
+std::vector<int> Matches(NormalisedCalls& index, const ContestLog& log, int last,
+                         const FixedText<14>& wanted) {
+  std::vector<int> found;
+  if (wanted.empty() || last < 1) return found;
+  Validate(index, log, last);
+  const auto it = index.contacts.find(PackField(wanted));
+  if (it == index.contacts.end()) return found;
+  for (int i : it->second) {
+    if (i <= last) found.push_back(i);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 }  // namespace
@@ -139,18 +170,10 @@ bool CheckDupe(Console& con, ContestLog& log, const BandBook& book, const LogVie
 
   bool duplicate = false;
   const FixedText<14> wanted = NormaliseCall(givenCall);
-  const Packed wantedPacked = PackField(wanted);
   // Only contacts before the current one count; a full log's entry line is the last slot.
   const int last = std::min(log.current - 1, static_cast<int>(log.slots.size()) - 1);
-  auto& cached = log.normalisedCalls.entries;
-  if (last >= 0 && cached.size() <= static_cast<std::size_t>(last)) {
-    cached.resize(static_cast<std::size_t>(last) + 1);
-  }
-  for (int i = 1; !wanted.empty() && i <= last; ++i) {
-    const QsoRecord& qso = log.slots[static_cast<std::size_t>(i)];  // i is within the slots
-    if (!Same(NormalisedCallOf(cached[static_cast<std::size_t>(i)], qso.call), wantedPacked)) {
-      continue;
-    }
+  for (int i : Matches(log.normalisedCalls, log, last, wanted)) {
+    const QsoRecord& qso = log.at(i);
     // A contact on a band that is none of the six has no row to be listed on.
     const BandIndex row = BandIndexOf(qso.band);
     if (row == 0) continue;
