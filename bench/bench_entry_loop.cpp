@@ -149,6 +149,9 @@ void BM_EditContact5OnDisk(benchmark::State& state) { EditsOfContact5(state, "/v
 void BM_NewContactOnLogOf(benchmark::State& state) {
   NewContacts(state, "/dev/shm", static_cast<int>(state.range(0)));
 }
+void BM_NewContactOnLogOfOnDisk(benchmark::State& state) {
+  NewContacts(state, "/var/tmp", static_cast<int>(state.range(0)));
+}
 
 BENCHMARK(BM_NewContact)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditContact5)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -158,6 +161,12 @@ BENCHMARK(BM_NewContactOnLogOf)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(30);
+BENCHMARK(BM_NewContactOnLogOfOnDisk)
+    ->Arg(100)
+    ->Arg(2900)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3);
 BENCHMARK(BM_NewContactOnDisk)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 BENCHMARK(BM_EditContact5OnDisk)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
