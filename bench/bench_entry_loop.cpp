@@ -52,9 +52,9 @@ std::string CallNumber(int i) {
   return call;
 }
 
-std::string LogFile() {
+std::string LogFile(int logged = kLogged) {
   std::string bytes;
-  for (int i = 1; i <= kLogged; ++i) {
+  for (int i = 1; i <= logged; ++i) {
     QsoRecord q;
     q.number = ContactNumberText(i);
     q.date = "100626";
@@ -73,7 +73,7 @@ std::string LogFile() {
 
 struct Folder {
   std::filesystem::path path;
-  explicit Folder(const std::filesystem::path& base) {
+  explicit Folder(const std::filesystem::path& base, int logged = kLogged) {
     std::random_device rd;
     path = base / ("miru-bench-" + std::to_string(rd()));
     std::filesystem::create_directories(path);
@@ -81,7 +81,7 @@ struct Folder {
     static const std::string log = LogFile();
     WriteFile(path / "CTCTY.DAT", country);
     WriteFile(path / "T.PAR", "CT1ABC\r\nJOAO\r\n\r\n\r\nLX\r\n0\r\n");
-    WriteFile(path / "T.LOG", log);
+    WriteFile(path / "T.LOG", logged == kLogged ? log : LogFile(logged));
   }
   ~Folder() { std::filesystem::remove_all(path); }
 };
@@ -89,8 +89,8 @@ struct Folder {
 // Starts the program on a fresh contest, lets `script` add what the operator types, and
 // returns the CPU seconds between the end of the start-up and the end of the script.
 template <typename Script>
-double TimeTyping(const std::filesystem::path& base, Script script) {
-  Folder folder(base);
+double TimeTyping(const std::filesystem::path& base, Script script, int logged = kLogged) {
+  Folder folder(base, logged);
   FakeMachine machine(folder.path, DosDate{10, 6, 2026}, 14, 5, 0);
   machine.set_largest_free_block(std::uint64_t{3000} * kBytesPerContact);
   HeadlessFrontEnd keys(machine);
@@ -108,15 +108,18 @@ double TimeTyping(const std::filesystem::path& base, Script script) {
   return end - start;
 }
 
-void NewContacts(benchmark::State& state, const std::filesystem::path& base) {
+void NewContacts(benchmark::State& state, const std::filesystem::path& base, int logged = kLogged) {
   int serial = 0;
   for (auto _ : state) {
-    const double seconds = TimeTyping(base, [&](HeadlessFrontEnd& keys) {
-      for (int i = 0; i < kTypedPerRun; ++i) {
-        keys.Type(CallNumber(100000 + serial++)).Key(key::kEnter).Key(key::kEnter);
-        keys.Key(key::kEnter).Type("7").Key(key::kEnter);
-      }
-    });
+    const double seconds = TimeTyping(
+        base,
+        [&](HeadlessFrontEnd& keys) {
+          for (int i = 0; i < kTypedPerRun; ++i) {
+            keys.Type(CallNumber(100000 + serial++)).Key(key::kEnter).Key(key::kEnter);
+            keys.Key(key::kEnter).Type("7").Key(key::kEnter);
+          }
+        },
+        logged);
     state.SetIterationTime(seconds / kTypedPerRun);
   }
   state.SetLabel("CPU time per contact");
@@ -141,9 +144,29 @@ void BM_NewContact(benchmark::State& state) { NewContacts(state, "/dev/shm"); }
 void BM_EditContact5(benchmark::State& state) { EditsOfContact5(state, "/dev/shm"); }
 void BM_NewContactOnDisk(benchmark::State& state) { NewContacts(state, "/var/tmp"); }
 void BM_EditContact5OnDisk(benchmark::State& state) { EditsOfContact5(state, "/var/tmp"); }
+// The cost of a new contact must not grow with the log: 100 typed on 100 and on 2900 logged
+// (the last of them the 3000th, a full log).
+void BM_NewContactOnLogOf(benchmark::State& state) {
+  NewContacts(state, "/dev/shm", static_cast<int>(state.range(0)));
+}
+void BM_NewContactOnLogOfOnDisk(benchmark::State& state) {
+  NewContacts(state, "/var/tmp", static_cast<int>(state.range(0)));
+}
 
 BENCHMARK(BM_NewContact)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditContact5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewContactOnLogOf)
+    ->Arg(100)
+    ->Arg(2900)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(30);
+BENCHMARK(BM_NewContactOnLogOfOnDisk)
+    ->Arg(100)
+    ->Arg(2900)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3);
 BENCHMARK(BM_NewContactOnDisk)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 BENCHMARK(BM_EditContact5OnDisk)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Bytes the terminal front end writes for each character typed into the call field, read from
-# the pane's output in tmux. Usage: bench/typed_char_bytes.sh [path-to-miru]
+# Bytes the terminal front end writes for each key typed into the call field, read from the
+# pane's output in tmux: the characters of a call, then the editing keys. Each burst of keys
+# starts just after the clock's once-a-second repaint and ends well before the next, so no
+# repaint falls in a measured key. Usage: bench/typed_char_bytes.sh [path-to-miru]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-miru=${1:-$root/build/miru}
+miru=$(realpath "${1:-$root/build/miru}")
+[ -x "$miru" ] || { echo "no program at $miru" >&2; exit 1; }
 work=$(mktemp -d)
 sock=miru-bytes-$$
 trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -17,12 +20,41 @@ tmux -L "$sock" send-keys -t b Escape
 sleep 0.5
 tmux -L "$sock" pipe-pane -t b -O "cat > $work/out.bin"
 sleep 0.2
-for c in C T 1 A B C D E F G; do
-  # Type just after a clock update, so that the once-a-second clock is not counted.
-  sleep 1.02
-  before=$(stat -c %s out.bin)
-  tmux -L "$sock" send-keys -t b "$c"
-  sleep 0.1
-  after=$(stat -c %s out.bin)
-  echo "$c: $((after - before)) bytes"
-done
+
+size() { stat -c %s out.bin; }
+# Returns just after the clock has been repainted.
+after_clock() {
+  local s
+  s=$(size)
+  while [ "$(size)" = "$s" ]; do sleep 0.005; done
+  sleep 0.03
+}
+counts=()
+measure() {  # label, then the tmux key
+  local before after
+  before=$(size)
+  tmux -L "$sock" send-keys -t b "${@:2}"
+  sleep 0.06
+  after=$(size)
+  echo "$1: $((after - before)) bytes"
+  counts+=($((after - before)))
+}
+
+after_clock
+for c in C T 1 A B C D E F G; do measure "$c" -l "$c"; done
+call_counts=("${counts[@]}")
+counts=()
+after_clock
+measure Backspace BSpace
+measure Left Left
+measure Left Left
+measure Right Right
+measure Home Home
+measure End End
+measure Home Home
+measure Del DC
+measure "Ctrl-End" C-End
+
+median=$(printf '%s\n' "${call_counts[@]}" | sort -n | sed -n "$(((${#call_counts[@]} + 1) / 2))p")
+most=$(printf '%s\n' "${call_counts[@]}" "${counts[@]}" | sort -n | tail -1)
+echo "median per call character: $median bytes (target 1); most for any key: $most (target at most 8)"

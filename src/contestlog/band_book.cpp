@@ -76,15 +76,29 @@ bool AddDistrict(BandBook& book, ContestLog& log, int index, std::string_view ex
   return true;
 }
 
-// The recount rebuilds every list from empty, so it can tell "new on the band" from a hash of
-// what it has added instead of walking the list for every contact. The answers are the walk's:
-// an empty text is never new, and a full list takes nothing more.
+// The recount and the load tell "new on the band" from a hash of the lists' entries instead of
+// walking the list for every contact. The answers are the walk's: an empty text is never new,
+// and a full list takes nothing more.
 class RecountIndex {
  public:
+  RecountIndex() = default;
+  // Starts from the lists as they are: each up to its first empty entry.
+  explicit RecountIndex(const BandBook& book) {
+    for (BandIndex b = 1; b <= kBandCount; ++b) {
+      const auto& entries = book.lists[static_cast<std::size_t>(b)].entries;
+      int& length = lengths_[static_cast<std::size_t>(b)];
+      while (length < kMultListSize && !entries[static_cast<std::size_t>(length)].empty()) {
+        Insert(b, Pack(entries[static_cast<std::size_t>(length)]));
+        ++length;
+      }
+    }
+  }
+
   bool AddIfNew(BandBook& book, BandIndex b, const FixedText<6>& text) {
     if (b < 1 || b > kBandCount || text.empty()) return false;
     BandMultList& list = book.lists[static_cast<std::size_t>(b)];
     BandTotals& totals = book.totals[static_cast<std::size_t>(b)];
+    int& length = lengths_[static_cast<std::size_t>(b)];
     const std::uint64_t key = Pack(text);
     std::size_t slot = Hash(key) & (kSlots - 1);
     auto& band = slots_[static_cast<std::size_t>(b)];
@@ -92,14 +106,22 @@ class RecountIndex {
       if (band[slot] == key) return false;
       slot = (slot + 1) & (kSlots - 1);
     }
-    if (totals.multCount >= kMultListSize) return false;
+    if (length >= kMultListSize) return false;
     band[slot] = key;
-    list.entries[totals.multCount] = text;
+    list.entries[static_cast<std::size_t>(length)] = text;
+    ++length;
     ++totals.multCount;
     return true;
   }
 
  private:
+  void Insert(BandIndex b, std::uint64_t key) {
+    auto& band = slots_[static_cast<std::size_t>(b)];
+    std::size_t slot = Hash(key) & (kSlots - 1);
+    while (band[slot] != 0 && band[slot] != key) slot = (slot + 1) & (kSlots - 1);
+    band[slot] = key;
+  }
+
   static constexpr std::size_t kSlots = 1024;  // well above the 250 a list holds
 
   // The length and the characters of a text: never 0 for a text that is not empty.
@@ -114,6 +136,7 @@ class RecountIndex {
   }
 
   std::array<std::array<std::uint64_t, kSlots>, kBandCount + 1> slots_{};
+  std::array<int, kBandCount + 1> lengths_{};  // entries before each list's first empty one
 };
 
 void CountContact(BandBook& book, BandIndex b, const QsoRecord& qso) {
@@ -159,6 +182,21 @@ void ApplyLoadRule(BandBook& book, ContestLog& log, int index) {
     AddDistrict(book, log, index, qso.exchangeReceived, nullptr);
   }
   CountContact(book, b, qso);
+}
+
+void ApplyLoadRules(BandBook& book, ContestLog& log, int last) {
+  auto index = std::make_unique<RecountIndex>(book);
+  for (int k = 1; k <= last; ++k) {
+    const BandIndex b = BandOf(log, k);
+    QsoRecord& qso = log.at(k);
+    if (!index->AddIfNew(book, b, qso.countryPrefix)) qso.countryPrefix.Clear();
+    if (HoldsDistrict(qso) && CountsDistricts(b)) {
+      const FixedText<6> key = DistrictKey(qso.exchangeReceived);
+      qso.district.Clear();
+      if (index->AddIfNew(book, b, key)) qso.district = key.view().substr(0, 3);
+    }
+    CountContact(book, b, qso);
+  }
 }
 
 void RecountLog(BandBook& book, ContestLog& log, int edited, const CountryResolver& resolve,

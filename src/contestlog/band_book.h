@@ -54,6 +54,8 @@ bool AddDistrictMult(BandBook& book, ContestLog& log, int index, std::string_vie
 void MarkNeededBands(BandBook& book, std::string_view country);
 // The rule applied to each record as the LOG file is read.
 void ApplyLoadRule(BandBook& book, ContestLog& log, int index);
+// The same rule applied to contacts 1..last in order, the lists searched through an index.
+void ApplyLoadRules(BandBook& book, ContestLog& log, int last);
 void RecountLog(BandBook& book, ContestLog& log, int edited, const CountryResolver& resolve,
                 LogScreen screen);
 

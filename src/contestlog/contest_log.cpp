@@ -67,8 +67,8 @@ void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& p
   const int n = static_cast<int>(records);
   for (int k = 1; k <= n; ++k) {
     log.at(k) = DecodeQso(bytes.data() + static_cast<std::size_t>(k - 1) * kQsoRecordSize);
-    ApplyLoadRule(book, log, k);
   }
+  ApplyLoadRules(book, log, n);
   log.next = n + 1;
   log.at(log.next).reportSent = "59";
   log.at(log.next).reportReceived = "59";

@@ -19,7 +19,7 @@ constexpr int kInfoWindowX1 = 1, kInfoWindowY1 = 19, kInfoWindowX2 = 61, kInfoWi
 // Lists the contacts before the current one whose call matches, and marks the call on the
 // log window's current row when one was on the same band. True for such a duplicate. An empty
 // call matches no contact (the window drawn at start-up).
-bool CheckDupe(Console& con, const ContestLog& log, const BandBook& book, const LogView& view,
+bool CheckDupe(Console& con, ContestLog& log, const BandBook& book, const LogView& view,
                std::string_view call, std::string_view band);
 
 // The call as compared for duplicates: a "/" in position 2 to 4 is dropped, one in position 5

@@ -19,6 +19,7 @@ void Console::SetWindow(int x1, int y1, int x2, int y2) {
 }
 
 void Console::ClearWindow() {
+  screenChanged_ = true;
   for (int row = y1_; row <= y2_; ++row)
     for (int col = x1_; col <= x2_; ++col) screen_.at(col, row) = Cell{' ', attr_};
   cursorX_ = 1;
@@ -42,6 +43,7 @@ void Console::TextBackground(int c) {
 void Console::NormVideo() { attr_ = startAttr_; }
 
 void Console::ScrollUp() {
+  screenChanged_ = true;
   for (int row = y1_; row < y2_; ++row)
     for (int col = x1_; col <= x2_; ++col) screen_.at(col, row) = screen_.at(col, row + 1);
   for (int col = x1_; col <= x2_; ++col) screen_.at(col, y2_) = Cell{' ', attr_};
@@ -57,6 +59,7 @@ void Console::LineEnd() {
 }
 
 void Console::PutChar(std::uint8_t ch) {
+  screenChanged_ = true;
   screen_.at(x1_ + cursorX_ - 1, y1_ + cursorY_ - 1) = Cell{ch, attr_};
   // A character in the window's last column moves the cursor to the next row, as the PC
   // console does, scrolling when that was the last row.
@@ -106,7 +109,11 @@ void Console::Refresh() {
   cursor.row = std::clamp(y1_ + cursorY_ - 1, 1, kScreenHeight);
   cursor.shapeStart = shapeStart_;
   cursor.shapeEnd = shapeEnd_;
+  if (presented_ && !screenChanged_ && cursor == presentedCursor_) return;
   frontEnd_.Present(screen_, cursor);
+  presented_ = true;
+  screenChanged_ = false;
+  presentedCursor_ = cursor;
 }
 
 void Console::Wait(std::uint32_t micros) {
@@ -172,6 +179,7 @@ std::string Console::ReadLine() {
         if (cursorX_ > 1) {
           --cursorX_;
           screen_.at(x1_ + cursorX_ - 1, y1_ + cursorY_ - 1) = Cell{' ', attr_};
+          screenChanged_ = true;
         }
       }
       continue;

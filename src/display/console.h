@@ -46,7 +46,11 @@ class Console {
 
   Console(FrontEnd& frontEnd, Machine& machine);
 
-  Screen& screen() { return screen_; }
+  // Whoever asks for the screen to write may change it: the next Refresh presents it again.
+  Screen& screen() {
+    screenChanged_ = true;
+    return screen_;
+  }
   const Screen& screen() const { return screen_; }
   Machine& machine() { return machine_; }
   PopupStack& popups() { return popups_; }
@@ -108,7 +112,7 @@ class Console {
   void PumpTicks();
   // Lets the time pass, ticks running and the screen shown meanwhile.
   void Wait(std::uint32_t microseconds);
-  // Shows the screen and cursor on the front end.
+  // Shows the screen and cursor on the front end; nothing when neither changed since.
   void Refresh();
 
  private:
@@ -129,6 +133,9 @@ class Console {
   int pendingScan_ = -1;  // second half of an extended key already delivered as 0
   TickHandler tickHandler_;
   std::uint64_t ticksSeen_ = 0;
+  bool screenChanged_ = true;  // since the last Present
+  bool presented_ = false;
+  CursorView presentedCursor_;
 };
 
 }  // namespace miru

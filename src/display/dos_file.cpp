@@ -16,6 +16,8 @@
 namespace miru {
 namespace {
 
+constexpr std::size_t kReadBlock = 65536;
+
 std::string Address(std::string_view op, const std::filesystem::path& path) {
   return std::string(op) + " " + path.filename().string();
 }
@@ -147,16 +149,32 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::
   const std::string address = Address(op, path);
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) RaiseFileError(FileAccess::Read, address);
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) RaiseFileError(FileAccess::Read, address);
+  // Read at the file's size in one go; a file that is not a regular one, or that grows while
+  // it is read, is read on to its end a block at a time.
+  std::vector<std::uint8_t> bytes(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size)
+                                                        : std::size_t{0});
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
       RaiseFileError(FileAccess::Read, address);
     }
     if (n == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
+    filled += static_cast<std::size_t>(n);
+  }
+  bytes.resize(filled);
+  std::uint8_t block[kReadBlock];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), block, sizeof block);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseFileError(FileAccess::Read, address);
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), block, block + n);
   }
   return bytes;
 }

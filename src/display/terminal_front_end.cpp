@@ -278,6 +278,19 @@ TerminalCaps LoadCaps(const std::string& term, int fd) {
   c.rmcup = StringCap("rmcup");
   c.rmam = StringCap("rmam");
   c.smam = StringCap("smam");
+  c.cr = StringCap("cr");
+  c.cub1 = StringCap("cub1");
+  c.cuf1 = StringCap("cuf1");
+  c.cuu1 = StringCap("cuu1");
+  // A line feed may also return the carriage (a terminal in newline mode); cud moves only down.
+  c.cud1 = StringCap("cud1");
+  if (c.cud1 == "\n") c.cud1.clear();
+  c.cub = StringCap("cub");
+  c.cuf = StringCap("cuf");
+  c.cuu = StringCap("cuu");
+  c.cud = StringCap("cud");
+  c.hpa = StringCap("hpa");
+  c.vpa = StringCap("vpa");
   const int colours = ::tigetnum(const_cast<char*>("colors"));
   c.colours = colours > 0 ? colours : 0;
   if (c.setaf.empty() || c.setab.empty()) c.colours = 0;
@@ -429,6 +442,7 @@ void TerminalFrontEnd::Flush() {
 }
 
 void TerminalFrontEnd::CheckSize() {
+  sizeChanged_ = false;
   winsize ws{};
   int width = kScreenWidth, height = kScreenHeight;
   if (::ioctl(options_.outputFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -478,14 +492,83 @@ void TerminalFrontEnd::SetPen(const Pen& pen) {
   }
   if (pen.bold && !pen_.bold) Emit(caps_.bold);
   if (pen.reverse && !pen_.reverse) Emit(caps_.rev);
-  if (pen.fg >= 0 && pen.fg != pen_.fg) Emit(Param(caps_.setaf, pen.fg));
-  if (pen.bg >= 0 && pen.bg != pen_.bg) Emit(Param(caps_.setab, pen.bg));
+  if (pen.fg >= 0 && pen.fg != pen_.fg) Emit(Cached(caps_.setaf, pen.fg));
+  if (pen.bg >= 0 && pen.bg != pen_.bg) Emit(Cached(caps_.setab, pen.bg));
   pen_ = pen;
+}
+
+namespace {
+
+void TakeShorter(std::string& best, std::string candidate, bool possible = true) {
+  if (possible && !candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+}
+
+std::string Repeated(const std::string& step, int times) {
+  std::string out;
+  if (step.empty() || times > 8) return out;
+  for (int i = 0; i < times; ++i) out += step;
+  return out;
+}
+
+}  // namespace
+
+// Every move and colour is worked out by terminfo once; a keystroke asks for a few of them.
+const std::string& TerminalFrontEnd::Cached(const std::string& cap, int a, int b) const {
+  const auto key = std::make_tuple(&cap, a, b);
+  auto it = cachedParams_.find(key);
+  if (it == cachedParams_.end()) {
+    it = cachedParams_.emplace(key, b < 0 ? Param(cap, a) : Param(cap, a, b)).first;
+  }
+  return it->second;
+}
+
+std::string TerminalFrontEnd::Across(int column, int row) const {
+  if (column == termColumn_) return {};
+  std::string best = Cached(caps_.hpa, column - 1);
+  if (best.empty()) best = Cached(caps_.cup, row - 1, column - 1);
+  TakeShorter(best, caps_.cr, column == 1);
+  if (column < termColumn_) {
+    const int n = termColumn_ - column;
+    TakeShorter(best, Repeated(caps_.cub1, n));
+    TakeShorter(best, Cached(caps_.cub, n));
+    return best;
+  }
+  const int n = column - termColumn_;
+  TakeShorter(best, Repeated(caps_.cuf1, n));
+  TakeShorter(best, Cached(caps_.cuf, n));
+  // Writing again what the cells already show, in the pen already set, moves the cursor too.
+  const int screenRow = row - originRow_ + 1;
+  const int from = termColumn_ - originColumn_ + 1;
+  const int to = column - originColumn_;  // the last cell written again
+  if (screenRow >= 1 && screenRow <= kScreenHeight && from >= 1 && to <= kScreenWidth && n <= 8) {
+    std::string cells;
+    bool samePen = true;
+    for (int c = from; c <= to && samePen; ++c) {
+      samePen = PenFor(shown_.at(c, screenRow).attr) == pen_;
+      cells += Cp437ToUtf8(shown_.at(c, screenRow).ch);
+    }
+    TakeShorter(best, std::move(cells), samePen);
+  }
+  return best;
+}
+
+std::string TerminalFrontEnd::UpOrDown(int row) const {
+  if (row == termRow_) return {};
+  std::string best = Cached(caps_.vpa, row - 1);
+  if (best.empty()) best = Cached(caps_.cup, row - 1, termColumn_ - 1);
+  const int n = row < termRow_ ? termRow_ - row : row - termRow_;
+  TakeShorter(best, Repeated(row < termRow_ ? caps_.cuu1 : caps_.cud1, n));
+  TakeShorter(best, Param(row < termRow_ ? caps_.cuu : caps_.cud, n));
+  return best;
 }
 
 void TerminalFrontEnd::MoveTo(int column, int row) {
   if (column == termColumn_ && row == termRow_) return;
-  Emit(Param(caps_.cup, row - 1, column - 1));
+  std::string move = Cached(caps_.cup, row - 1, column - 1);
+  if (termColumn_ >= 1 && termRow_ >= 1 && termColumn_ <= columns_ && termRow_ <= rows_) {
+    TakeShorter(move, UpOrDown(row) + Across(column, row));
+  }
+  Emit(move);
   termColumn_ = column;
   termRow_ = row;
 }
@@ -519,23 +602,14 @@ void TerminalFrontEnd::PaintAll() {
 }
 
 void TerminalFrontEnd::PaintChanges() {
-  constexpr int kMaxBridge = 3;  // rewriting a few equal cells is cheaper than a cursor move
   for (int row = 1; row <= kScreenHeight; ++row) {
-    const int tr = originRow_ + row - 1;
+    // Most rows are as shown; the cells of a row are bytes without padding.
+    static_assert(sizeof(Cell) == 2);
+    if (std::memcmp(&wanted_.at(1, row), &shown_.at(1, row), sizeof(Cell) * kScreenWidth) == 0) {
+      continue;
+    }
     for (int column = 1; column <= kScreenWidth; ++column) {
       if (wanted_.at(column, row) == shown_.at(column, row)) continue;
-      const int tc = originColumn_ + column - 1;
-      if (termRow_ == tr && termColumn_ != kUnknown && termColumn_ < tc &&
-          tc - termColumn_ <= kMaxBridge) {
-        const int from = termColumn_ - originColumn_ + 1;
-        bool samePen = true;
-        for (int c = from; c < column; ++c) {
-          samePen = samePen && PenFor(wanted_.at(c, row).attr) == pen_;
-        }
-        if (samePen) {
-          for (int c = from; c < column; ++c) PaintCell(c, row);
-        }
-      }
       PaintCell(column, row);
     }
   }
@@ -633,7 +707,7 @@ void TerminalFrontEnd::Present(const Screen& screen, const CursorView& cursor) {
   wanted_ = screen;
   wantedCursor_ = cursor;
   haveScreen_ = true;
-  CheckSize();
+  if (sizeChanged_ || !handlersInstalled_) CheckSize();
   Repaint();
 }
 
@@ -643,6 +717,9 @@ void TerminalFrontEnd::TakeWakeUps() {
   char buf[64];
   ssize_t n;
   while ((n = ::read(slot.wakeRead, buf, sizeof buf)) > 0) {
+    // The size may also have changed while the program was stopped.
+    const auto bytes = std::string_view(buf, static_cast<std::size_t>(n));
+    if (bytes.find_first_of("wc") != std::string_view::npos) sizeChanged_ = true;
     if (std::memchr(buf, 'c', static_cast<std::size_t>(n))) {
       needFullPaint_ = true;
       messageShown_ = false;
@@ -697,7 +774,8 @@ std::optional<PcKey> TerminalFrontEnd::WaitKey(milliseconds timeout) {
                                std::strerror(errno));
     }
     if (count == 2 && (fds[1].revents & POLLIN)) TakeWakeUps();
-    CheckSize();
+    // Without the handlers no resize is signalled, so the size is asked at every wake-up.
+    if (sizeChanged_ || !handlersInstalled_) CheckSize();
     if ((needFullPaint_ && haveScreen_) || (tooSmall() && !messageShown_)) Repaint();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buf[256];

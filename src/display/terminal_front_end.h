@@ -14,8 +14,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "display/front_end.h"
 #include "display/key_decoder.h"
@@ -39,6 +41,8 @@ struct TerminalCaps {
   std::string cup, clear, sgr0, bold, rev, setaf, setab;
   std::string civis, cnorm, cvvis, ss, se;  // ss/se: DECSCUSR cursor style and its reset
   std::string smcup, rmcup, rmam, smam;
+  // Relative moves, so that a key that moves the cursor a cell or two sends a byte or two.
+  std::string cr, cub1, cuf1, cuu1, cud1, cub, cuf, cuu, cud, hpa, vpa;
   int colours = 0;
   bool autoMargins = false;
   bool lastColumnWraps = false;  // auto margins without the xterm delay (no xenl)
@@ -83,7 +87,10 @@ class TerminalFrontEnd : public FrontEnd {
   Pen PenFor(std::uint8_t attr) const;
   void SetPen(const Pen& pen);
   void ResetPen();
-  void MoveTo(int column, int row);  // 1-based terminal coordinates
+  void MoveTo(int column, int row);               // 1-based terminal coordinates
+  std::string Across(int column, int row) const;  // along the cursor's row to column
+  const std::string& Cached(const std::string& cap, int a, int b = -1) const;
+  std::string UpOrDown(int row) const;  // in the cursor's column to row
   void SetShape(Shape shape);
   void Emit(const std::string& bytes);
   void Flush();
@@ -105,6 +112,7 @@ class TerminalFrontEnd : public FrontEnd {
   int columns_ = 0, rows_ = 0;
   int originColumn_ = 1, originRow_ = 1;  // where screen column 1, row 1 stands
   bool needFullPaint_ = true;
+  bool sizeChanged_ = false;  // a resize was signalled: the size is read again
   bool messageShown_ = false;
   bool haveScreen_ = false;
   Screen wanted_;
@@ -118,6 +126,7 @@ class TerminalFrontEnd : public FrontEnd {
   std::string out_;
   std::uint64_t bytesWritten_ = 0;
   std::chrono::steady_clock::time_point lastInput_;
+  mutable std::map<std::tuple<const std::string*, int, int>, std::string> cachedParams_;
 };
 
 }  // namespace miru

@@ -279,11 +279,10 @@ TEST(BandBook, RecountResolvesAgainAndReplacesOnlyFirstContactsOfACountry) {
 namespace miru {
 namespace {
 
-// The recount answers "new on the band" from a hash of what it rebuilt; it must give exactly
-// what walking the lists gives, as the load rule does, up to and past full lists of 250.
-TEST(BandBook, RecountBuildsTheSameBookAsWalkingTheLists) {
+// 1400 contacts on three bands and one unknown, 300 countries a band (past a full list of 250),
+// some calls unresolved, districts and serials mixed.
+ContestLog MixedLog(FakeResolver& resolver) {
   ContestLog log = MakeLog({});
-  FakeResolver resolver;
   const char* bands[] = {"80 ", "40 ", "20 ", "XX "};
   int n = 0;
   for (int i = 0; i < 1400; ++i) {
@@ -305,6 +304,24 @@ TEST(BandBook, RecountBuildsTheSameBookAsWalkingTheLists) {
   }
   log.next = n + 1;
   log.current = log.next;
+  return log;
+}
+
+void ExpectSameBooks(const BandBook& got, const BandBook& wanted) {
+  for (BandIndex b = 0; b <= kBandCount; ++b) {
+    const auto i = static_cast<std::size_t>(b);
+    EXPECT_EQ(ListOf(got, b), ListOf(wanted, b)) << "band " << b;
+    EXPECT_EQ(got.totals[i].multCount, wanted.totals[i].multCount) << "band " << b;
+    EXPECT_EQ(got.totals[i].qsoCount, wanted.totals[i].qsoCount) << "band " << b;
+    EXPECT_EQ(got.totals[i].pointTotal, wanted.totals[i].pointTotal) << "band " << b;
+  }
+}
+
+// The recount answers "new on the band" from a hash of what it rebuilt; it must give exactly
+// what walking the lists gives, as the load rule does, up to and past full lists of 250.
+TEST(BandBook, RecountBuildsTheSameBookAsWalkingTheLists) {
+  FakeResolver resolver;
+  const ContestLog log = MixedLog(resolver);
 
   ContestLog walked = log;
   BandBook byWalk;
@@ -316,17 +333,39 @@ TEST(BandBook, RecountBuildsTheSameBookAsWalkingTheLists) {
   ScreenFixture screen;
   RecountLog(byRecount, recounted, 0, resolver.callback(), screen.logScreen());
 
-  for (BandIndex b = 0; b <= kBandCount; ++b) {
-    const auto i = static_cast<std::size_t>(b);
-    EXPECT_EQ(ListOf(byRecount, b), ListOf(byWalk, b)) << "band " << b;
-    EXPECT_EQ(byRecount.totals[i].multCount, byWalk.totals[i].multCount) << "band " << b;
-    EXPECT_EQ(byRecount.totals[i].qsoCount, byWalk.totals[i].qsoCount) << "band " << b;
-    EXPECT_EQ(byRecount.totals[i].pointTotal, byWalk.totals[i].pointTotal) << "band " << b;
-  }
+  ExpectSameBooks(byRecount, byWalk);
   EXPECT_EQ(byWalk.totals[2].multCount, kMultListSize);  // the full list is part of the case
   for (int j = 1; j < log.next; ++j) {
     EXPECT_EQ(recounted.at(j).countryPrefix, walked.at(j).countryPrefix) << j;
     EXPECT_EQ(recounted.at(j).district, walked.at(j).district) << j;
+  }
+}
+
+// The load searches the lists through an index: the same book and records as walking them,
+// from empty lists and from lists that already hold entries.
+TEST(BandBook, IndexedLoadRuleGivesWhatWalkingTheListsGives) {
+  FakeResolver resolver;
+  const ContestLog log = MixedLog(resolver);
+  for (const bool seeded : {false, true}) {
+    BandBook byWalk, byIndex;
+    if (seeded) {
+      for (const char* country : {"10005", "DL   ", "10250"}) {
+        for (BandIndex b = 1; b <= kBandCount; ++b) {
+          ContestLog one = MakeLog({{"X", BandTable[static_cast<std::size_t>(b)]}});
+          CheckCountryMult(byWalk, one, 1, country, MultAction::Add);
+          CheckCountryMult(byIndex, one, 1, country, MultAction::Add);
+        }
+      }
+    }
+    ContestLog walked = log, indexed = log;
+    LoadAll(byWalk, walked);
+    ApplyLoadRules(byIndex, indexed, indexed.next - 1);
+    SCOPED_TRACE(seeded ? "seeded" : "from empty");
+    ExpectSameBooks(byIndex, byWalk);
+    EXPECT_EQ(byWalk.totals[2].multCount, kMultListSize);
+    for (int j = 1; j < log.next; ++j) {
+      ASSERT_EQ(EncodeQso(indexed.at(j)), EncodeQso(walked.at(j))) << j;
+    }
   }
 }
 

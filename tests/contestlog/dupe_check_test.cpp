@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "display/cp437.h"
@@ -187,6 +189,46 @@ TEST(CheckDupe, AContactOnAnUnknownBandHasNoRow) {
   EXPECT_FALSE(CheckDupe(f.con, log, BandBook{}, f.view, "CT1ABC", "6  "));
   for (int row = 1; row <= 7; ++row) {
     EXPECT_EQ(f.InfoRow(row).substr(7), std::string(54, ' ')) << row;
+  }
+}
+
+// The normalised calls kept from one check to the next must answer as a log checked afresh,
+// whatever was edited in between: older calls, the entry line, the current index, whole records.
+TEST(CheckDupe, KeptNormalisedCallsAnswerAsAFreshCheckAfterEdits) {
+  const char* const calls[] = {"CT1ABC", "CT1ABC/P", "EA/CT1ABC", "DL1AA", "DL1AA/QRP", "K1A", ""};
+  const char* const bands[] = {"20 ", "40 ", "80 "};
+  std::mt19937 random(14);
+  auto pick = [&](auto& table) { return table[random() % std::size(table)]; };
+
+  DupeFixture warm, cold;
+  ContestLog log = MakeLog({});
+  for (int i = 1; i <= 30; ++i) log.at(i) = testing::MakeQso(i, Contact{pick(calls), pick(bands)});
+  log.next = 31;
+  log.current = 31;
+  for (int step = 0; step < 300; ++step) {
+    switch (random() % 4) {
+      case 0:  // an older call edited
+        log.at(1 + static_cast<int>(random() % 30)).call = pick(calls);
+        break;
+      case 1:  // a record replaced whole, as a reload does
+        log.at(1 + static_cast<int>(random() % 30)) =
+            testing::MakeQso(1, Contact{pick(calls), pick(bands)});
+        break;
+      case 2:  // an older contact opened for editing, or back to the entry line
+        log.current = 1 + static_cast<int>(random() % 31);
+        break;
+      default:  // the entry line's call changed
+        log.at(log.next).call = pick(calls);
+        break;
+    }
+    const std::string given = pick(calls);
+    const std::string band = pick(bands);
+    ContestLog fresh = log;
+    fresh.normalisedCalls = {};
+    const bool expected = CheckDupe(cold.con, fresh, BandBook{}, cold.view, given, band);
+    ASSERT_EQ(CheckDupe(warm.con, log, BandBook{}, warm.view, given, band), expected)
+        << "step " << step << ": " << given << " on " << band;
+    ASSERT_EQ(warm.con.screen(), cold.con.screen()) << "step " << step;
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "display/headless_front_end.h"
 #include "support/temp_dir.h"
 
@@ -122,6 +125,41 @@ TEST_F(ConsoleTest, PausesInTheScriptLetTicksRunWhileWaitingForAKey) {
   EXPECT_EQ(con.ReadKey(), 'k');
   EXPECT_GE(ticks, 18);
   EXPECT_EQ(fe.shown(), con.screen());
+}
+
+// Idle ticks refresh the screen many times a second: a front end hears only of a change.
+TEST_F(ConsoleTest, RefreshPresentsOnlyWhatChangedSinceTheLastPresent) {
+  const struct {
+    const char* what;
+    std::function<void(Console&)> action;
+    bool presents;
+  } cases[] = {
+      {"nothing", [](Console&) {}, false},
+      {"a colour alone", [](Console& c) { c.TextColor(colour::kYellow); }, false},
+      {"a write", [](Console& c) { c.Write("x"); }, true},
+      {"a write to the screen memory", [](Console& c) { c.screen().at(80, 1).ch = 'Z'; }, true},
+      {"a clear", [](Console& c) { c.ClearWindow(); }, true},
+      {"a scroll",
+       [](Console& c) {
+         c.GotoXY(1, 25);
+         c.LineEnd();
+       },
+       true},
+      {"a cursor move", [](Console& c) { c.GotoXY(5, 5); }, true},
+      {"a cursor shape", [](Console& c) { c.SetCursorShape(6, 7); }, true},
+  };
+  con.Refresh();
+  for (const auto& c : cases) {
+    con.GotoXY(1, 1);
+    con.Refresh();
+    const int before = fe.presents();
+    c.action(con);
+    con.Refresh();
+    EXPECT_EQ(fe.presents() - before, c.presents ? 1 : 0) << c.what;
+    EXPECT_EQ(fe.shown(), std::as_const(con).screen()) << c.what;
+    con.Refresh();
+    EXPECT_EQ(fe.presents() - before, c.presents ? 1 : 0) << c.what << ", refreshed again";
+  }
 }
 
 }  // namespace

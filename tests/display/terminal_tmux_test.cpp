@@ -212,6 +212,43 @@ TEST(TerminalOnPty, OnlyChangedCellsAreSent) {
             Visible("\x1b[7;20Ha  b\x1b[5;12H"));
 }
 
+// The editing keys of a field move the cursor a few cells along its row: relative moves, or
+// the cells rewritten, cost a byte or a few where an absolute move costs eight.
+TEST(TerminalOnPty, EditingKeysSendTheFewestBytes) {
+  PtyTerminal p;
+  auto& [pty, t] = p;
+  Screen s = Blank();
+  auto put = [&](int column, std::string_view text) {
+    for (char c : text) s.at(column++, 12).ch = static_cast<std::uint8_t>(c);
+  };
+  put(14, "CT1ABC");
+  PresentAndTake(t, pty, s, CursorView{20, 12, 30, 31});
+  const struct {
+    const char* key;
+    int column;            // the cursor afterwards
+    const char* text;      // written at column 14 before, when not null
+    const char* expected;  // the bytes sent
+  } steps[] = {
+      {"Backspace", 19, "CT1AB ", "\b \b"},
+      {"Left", 18, nullptr, "\b"},
+      {"Right", 19, nullptr, "B"},
+      {"Home", 14, nullptr, "\x1b[5D"},
+      {"End", 19, nullptr, "\x1b[5C"},
+      {"Home again", 14, nullptr, "\x1b[5D"},
+      {"Del at the start", 14, "T1AB  ", "T1AB \x1b[5D"},
+      {"a typed character in insert mode", 15, "XT1AB ", "XT1AB\b\b\b\b"},
+  };
+  for (const auto& step : steps) {
+    if (step.text) put(14, step.text);
+    EXPECT_EQ(Visible(PresentAndTake(t, pty, s, CursorView{step.column, 12, 30, 31})),
+              Visible(std::string(step.expected)))
+        << step.key;
+  }
+  // Down a row in the same column, and back up.
+  EXPECT_LE(PresentAndTake(t, pty, s, CursorView{15, 13, 30, 31}).size(), 4u);
+  EXPECT_LE(PresentAndTake(t, pty, s, CursorView{15, 12, 30, 31}).size(), 4u);
+}
+
 TEST(TerminalOnPty, ColoursOnSixteenAndEightColourTerminals) {
   struct Case {
     const char* term;

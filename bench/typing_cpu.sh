@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# CPU per typed contact and idle CPU per second of miru, beside the floor program
+# (bench/floor_echo.cpp: raw mode, the 18.2 Hz tick, a clock, the keys echoed) fed the same keys
+# at the same moments in the same run, both in tmux. CPU time is read from /proc/PID/schedstat.
+# Usage: bench/typing_cpu.sh [build-dir] [contacts] [idle-seconds]   (defaults: build 100 10)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+contacts=${2:-100}
+idle=${3:-10}
+logged=$((3000 - contacts))
+miru=$build/miru
+floor=$build/bench/floor_echo
+for tool in "$miru" "$floor" "$build/bench/make_log"; do
+  [ -x "$tool" ] || { echo "missing $tool: build with Google Benchmark installed" >&2; exit 1; }
+done
+work=$(mktemp -d)
+sock=miru-cpu-$$
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$root/data/CTCTY.DAT" "$work/"
+cp "$root/data/demo/DEMO.PAR" "$work/T.PAR"
+"$build/bench/make_log" "$logged" "$work/T.LOG"
+
+t() { tmux -L "$sock" "$@"; }
+t new-session -d -s m -x 80 -y 25 "cd '$work' && TERM=xterm-256color exec '$miru' T"
+t new-session -d -s f -x 80 -y 25 "TERM=xterm-256color exec '$floor'"
+sleep 1
+t send-keys -t m Space
+sleep 0.3
+t send-keys -t m Escape  # the time check
+sleep 1
+miru_pid=$(t list-panes -t m -F '#{pane_pid}')
+floor_pid=$(t list-panes -t f -F '#{pane_pid}')
+cpu() { cut -d' ' -f1 "/proc/$1/schedstat"; }
+ms() { awk -v ns="$1" -v d="$2" 'BEGIN { printf "%.3f", ns / d / 1e6 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# Idle: both waiting for a key.
+m0=$(cpu "$miru_pid") f0=$(cpu "$floor_pid")
+sleep "$idle"
+m1=$(cpu "$miru_pid") f1=$(cpu "$floor_pid")
+idle_m=$((m1 - m0)) idle_f=$((f1 - f0))
+
+# Typing: each key to both programs in one tmux command, 20 ms apart.
+key() { t send-keys -t m "$@" \; send-keys -t f "$@"; sleep 0.02; }
+keys=0
+m0=$(cpu "$miru_pid") f0=$(cpu "$floor_pid")
+for ((i = 1; i <= contacts; i++)); do
+  call=$(printf "DL%dX%c%c%c" $((i % 10)) $(printf "\\$(printf %03o $((65 + i % 26)))") \
+    $(printf "\\$(printf %03o $((65 + i / 26 % 26)))") $(printf "\\$(printf %03o $((65 + i % 7)))"))
+  for ((c = 0; c < ${#call}; c++)); do key -l "${call:c:1}"; keys=$((keys + 1)); done
+  key Enter; key Enter; key Enter  # the call, the two reports
+  key -l 7; key Enter              # the exchange, and the contact is finished
+  keys=$((keys + 5))
+done
+sleep 1
+m1=$(cpu "$miru_pid") f1=$(cpu "$floor_pid")
+type_m=$((m1 - m0)) type_f=$((f1 - f0))
+
+size=$(stat -c %s "$work/T.LOG")
+if [ "$size" -ne $((3000 * 61)) ]; then
+  echo "the LOG file holds $((size / 61)) contacts, not 3000: the keys did not all arrive" >&2
+  exit 1
+fi
+echo "$contacts contacts typed into a $logged-contact log, $keys keys ($(ratio "$keys" "$contacts") a contact)"
+echo "CPU per contact:     miru $(ms "$type_m" "$contacts") ms, floor $(ms "$type_f" "$contacts") ms," \
+  "ratio $(ratio "$type_m" "$type_f") (target at most 1.5)"
+echo "idle CPU per second: miru $(ms "$idle_m" "$idle") ms, floor $(ms "$idle_f" "$idle") ms," \
+  "ratio $(ratio "$idle_m" "$idle_f") (target at most 1.5)"
