@@ -144,7 +144,9 @@ class Rigctld {
       const sockaddr_in addr = Loopback(port_);
       const bool up = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
       ::close(fd);
-      if (up) return true;
+      // Listening is not yet serving: under load the first clients of a fresh rigctld can be
+      // dropped, so wait for an answer to a real question.
+      if (up && RunProcess({"rigctl", "-m", "2", "-r", address(), "f"}).status == 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
