@@ -19,6 +19,7 @@
 #include "logging/statistics.h"
 #include "support/file_size_limit.h"
 #include "support/program_driver.h"
+#include "support/shell_run.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
@@ -26,18 +27,9 @@ namespace miru {
 namespace {
 
 using testing::ProcessResult;
-using testing::RunProcess;
 using testing::TempDir;
 
-constexpr char kBinary[] = MIRU_BINARY_DIR "/miru";
 constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
-
-// The binary run in dir, with stdin from /dev/null and no terminal of its own.
-ProcessResult RunIn(const std::filesystem::path& dir, std::vector<std::string> args) {
-  std::vector<std::string> argv{"env", "-C", dir.string(), kBinary};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return RunProcess(argv, {}, {"TERM"});
-}
 
 // Every entry of a folder with what it holds (a link's target), to show that nothing changed.
 std::map<std::string, std::string> FolderOf(const TempDir& dir) {
@@ -60,10 +52,6 @@ struct TypedContest : testing::ProgramDriver {
     keys.Key(' ');
     keys.Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
   }
-  void Type(std::string_view call, std::string_view exchange) {
-    keys.Type(call).Key(key::kEnter).Key(key::kEnter).Key(key::kEnter).Type(exchange);
-    keys.Key(key::kEnter);
-  }
   void Word(std::string_view word) { keys.Type(word).Key(key::kEnter); }
 };
 
@@ -75,11 +63,11 @@ void ExpectTheSameFiles(const std::string& logFile, bool typed) {
     TypedContest d(today);
     d.dir.Write("T.LOG", logFile);
     if (typed) {
-      d.Type("ea1abc", "5");
-      d.Type("ct1xyz", "lx");
-      d.Type("dl1aa/p", "12");
-      d.Type("ct4aaa", "pt");
-      d.Type("dl1aa/p", "13");  // a dupe, 0 points
+      d.TypeContact("ea1abc", "5");
+      d.TypeContact("ct1xyz", "lx");
+      d.TypeContact("dl1aa/p", "12");
+      d.TypeContact("ct4aaa", "pt");
+      d.TypeContact("dl1aa/p", "13");  // a dupe, 0 points
     }
     d.Word("adif");
     d.Word("printlog");
@@ -112,7 +100,7 @@ void ExpectTheSameFiles(const std::string& logFile, bool typed) {
       std::vector<std::string> args = {"--export", row.format, "t", "--output",
                                        "SHELL." + row.format};
       args.insert(args.end(), details.begin(), details.end());
-      const ProcessResult r = RunIn(d.dir.path(), args);
+      const ProcessResult r = testing::RunMiruIn(d.dir.path(), args);
       EXPECT_EQ(r.status, 0) << r.output;
       EXPECT_EQ(r.output, "miru: T -> SHELL." + row.format + " (" + row.shown +
                               "): " + std::to_string(contacts) + " contacts, claimed score " +
@@ -123,7 +111,9 @@ void ExpectTheSameFiles(const std::string& logFile, bool typed) {
     }
     EXPECT_FALSE(d.dir.Exists("T.LCK")) << "the lock goes with the export";
     // Without --output, the format's file of the contest.
-    EXPECT_EQ(RunIn(d.dir.path(), {"--export", "cabrillo3", "T", "--power", "100"}).status, 0);
+    EXPECT_EQ(
+        testing::RunMiruIn(d.dir.path(), {"--export", "cabrillo3", "T", "--power", "100"}).status,
+        0);
     EXPECT_NE(d.dir.Read("T.CB3").find("\r\nCATEGORY-POWER: LOW\r\n"), std::string::npos);
     if (RealMachine().Today() == today || attempt == 1) break;
   }
@@ -192,7 +182,7 @@ TEST(ExportRun, RefusalsAndFailedWritesLeaveTheFolderAsItWas) {
     dir.Write("T.ADI", "the ADI file of an hour ago");
     if (r.prepare) r.prepare(dir);
     const auto before = FolderOf(dir);
-    const ProcessResult result = RunIn(dir.path(), r.args);
+    const ProcessResult result = testing::RunMiruIn(dir.path(), r.args);
     EXPECT_EQ(result.status, r.status) << result.output;
     EXPECT_NE(result.output.find(r.message), std::string::npos) << result.output;
     EXPECT_EQ(FolderOf(dir), before);
@@ -219,17 +209,17 @@ TEST(ExportRun, AFullDiskLeavesTheOldFileAndNoTemporaryOne) {
 
 TEST(ExportRun, AContestOpenInTheProgramIsRefused) {
   TypedContest d(RealMachine().Today());
-  d.Type("ea1abc", "5");
+  d.TypeContact("ea1abc", "5");
   d.Start({"T"});  // the script ends with the contest open in the entry loop
   ASSERT_FALSE(d.status);
   const auto before = FolderOf(d.dir);
-  ProcessResult r = RunIn(d.dir.path(), {"--export", "adif", "T"});
+  ProcessResult r = testing::RunMiruIn(d.dir.path(), {"--export", "adif", "T"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, "miru: the contest T is open in another copy of miru.\n");
   EXPECT_EQ(FolderOf(d.dir), before) << "nothing written, the program's lock left alone";
 
   d.program.reset();
-  r = RunIn(d.dir.path(), {"--export", "adif", "T"});
+  r = testing::RunMiruIn(d.dir.path(), {"--export", "adif", "T"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(d.dir.Read("T.ADI").find("<call:6>EA1ABC "), std::string::npos);
 }
