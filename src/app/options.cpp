@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "app/export_formats.h"
+#include "commands/cabrillo3_export.h"
+#include "commands/print_log.h"
 #include "display/cp437.h"
 
 namespace miru {
@@ -20,6 +23,74 @@ void Choose(Options& o, Action action, std::string_view option) {
   }
   o.action = action;
   o.actionOption = option;
+}
+
+// The values of --export mean nothing to the other actions; which action it is may come later
+// on the command line, so they are checked once it is read.
+void MarkExportOnly(Options& o, std::string_view option) {
+  if (o.exportOnlyOption.empty()) o.exportOnlyOption = option;
+}
+
+constexpr std::size_t kMaxTypedNumber = 4;  // as the print form takes them
+
+// A print detail as the form takes it, in code page 437; a line end or other control character
+// would break the lines of the files, and a longer text is refused rather than cut.
+void SetDetailText(Options& o, std::string_view option, FixedText<35> PrintDetails::*field,
+                   std::string_view value) {
+  MarkExportOnly(o, option);
+  const std::string text = Utf8ToCp437(value);
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 32 || c == '\x7F') {
+      Fail(o, "option '--" + std::string(option) + "' takes no control characters");
+      return;
+    }
+  }
+  if (text.size() > FixedText<35>::kMax) {
+    Fail(o, "option '--" + std::string(option) + "' takes at most 35 characters");
+    return;
+  }
+  o.exportOptions.print.*field = text;
+}
+
+void SetPower(Options& o, std::string_view value) {
+  MarkExportOnly(o, "power");
+  const auto power = value.size() <= kMaxTypedNumber ? PowerOf(value) : std::nullopt;
+  if (!power) {
+    Fail(o, "option '--power' takes a whole number of watts from 1 to 9999");
+    return;
+  }
+  o.exportOptions.print.power = *power;
+  o.exportOptions.powerGiven = true;
+}
+
+void SetLinesPerPage(Options& o, std::string_view value) {
+  MarkExportOnly(o, "lines-per-page");
+  const auto lines = value.size() <= kMaxTypedNumber ? LinesPerPageOf(value) : std::nullopt;
+  if (!lines) {
+    Fail(o, "option '--lines-per-page' takes a whole number from 30 to 70");
+    return;
+  }
+  o.exportOptions.print.linesPerPage = *lines;
+}
+
+void SetContest(Options& o, std::string_view value) {
+  MarkExportOnly(o, "contest");
+  const std::optional<std::string> contest = Cabrillo3ContestOf(value);
+  if (!contest) {
+    Fail(o, "option '--contest' takes 1 to 32 letters, digits and '-'");
+    return;
+  }
+  o.exportOptions.contest = *contest;
+}
+
+void SetExport(Options& o, std::string_view value) {
+  Choose(o, Action::Export, "export");
+  if (o.action != Action::Export) return;
+  if (FindExportFormat(value) == nullptr) {
+    Fail(o, "unknown export format '" + std::string(value) + "' (" + ExportFormatNames() + ")");
+    return;
+  }
+  o.exportOptions.format = value;
 }
 
 struct OptionSpec {
@@ -42,6 +113,30 @@ constexpr OptionSpec kOptions[] = {
        Choose(o, Action::ImportCty, "import-cty");
        o.ctyFile = value;
      }},
+    {"export", 0, true, "    --export FORMAT NAME",
+     "write a file of the contest NAME, with no screen", SetExport},
+    {"rig", 0, true, "    --rig TEXT", "the rig, for printlog and cabrillo",
+     [](Options& o, std::string_view v) { SetDetailText(o, "rig", &PrintDetails::rig, v); }},
+    {"power", 0, true, "    --power WATTS", "the power in watts, 1 to 9999", SetPower},
+    {"antenna", 0, true, "    --antenna TEXT", "the antennas, for printlog and cabrillo",
+     [](Options& o, std::string_view v) {
+       SetDetailText(o, "antenna", &PrintDetails::antenna, v);
+     }},
+    {"operators", 0, true, "    --operators TEXT", "the operators, for cabrillo and cabrillo3",
+     [](Options& o, std::string_view v) {
+       SetDetailText(o, "operators", &PrintDetails::operators, v);
+     }},
+    {"club", 0, true, "    --club TEXT", "the club, for cabrillo and cabrillo3",
+     [](Options& o, std::string_view v) { SetDetailText(o, "club", &PrintDetails::club, v); }},
+    {"lines-per-page", 0, true, "    --lines-per-page N",
+     "log lines a page of printlog, 30 to 70 (50)", SetLinesPerPage},
+    {"contest", 0, true, "    --contest TEXT", "the CONTEST of cabrillo3 (MIRU-CONTEST)",
+     SetContest},
+    {"output", 0, true, "    --output FILE", "the file to write instead of NAME.EXT",
+     [](Options& o, std::string_view v) {
+       MarkExportOnly(o, "output");
+       o.exportOptions.output = std::string(v);
+     }},
 };
 
 // How many plain arguments each action takes.
@@ -51,6 +146,8 @@ std::size_t PlainArgumentsOf(Action action) {
       return 1;  // NAME
     case Action::ImportCty:
       return 1;  // OUT
+    case Action::Export:
+      return 1;  // NAME
     default:
       return 0;
   }
@@ -123,6 +220,18 @@ Options ParseOptions(const std::vector<std::string>& args) {
     return o;
   }
   if (!plain.empty()) o.argument = plain.front();
+  if (!o.exportOnlyOption.empty() && o.action != Action::Export) {
+    Fail(o, "option '--" + o.exportOnlyOption + "' goes only with --export");
+    return o;
+  }
+  if (o.action == Action::Export) {
+    const ExportFormat& format = *FindExportFormat(o.exportOptions.format);
+    if (!o.argument) {
+      Fail(o, "--export needs the contest's NAME");
+    } else if (format.needsPower && !o.exportOptions.powerGiven) {
+      Fail(o, "--export " + o.exportOptions.format + " needs --power WATTS");
+    }
+  }
   return o;
 }
 
@@ -139,6 +248,13 @@ std::string HelpText() {
     std::string line = "  " + std::string(spec.synopsis);
     line.resize(2 + width + 2, ' ');
     text += line + std::string(spec.help) + "\n";
+  }
+  text += "\nFORMAT of --export, and the file NAME.EXT written:\n";
+  for (const ExportFormat& format : ExportFormats()) {
+    std::string line = "  " + std::string(format.name);
+    line.resize(2 + width + 2, ' ');
+    text += line + "NAME" + std::string(format.extension) + ", " + std::string(format.what);
+    text += format.needsPower ? " (needs --power)\n" : "\n";
   }
   return text;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "setup/print_details.h"
 #include "setup/version.h"
 
 namespace miru {
@@ -16,7 +17,17 @@ enum class Action {
   Help,       // --help
   Version,    // --version
   ImportCty,  // --import-cty FILE [OUT]
+  Export,     // --export FORMAT NAME
   Usage,      // a wrong command line: the usage line and a non-zero status
+};
+
+// What --export writes, and the values it takes besides the log.
+struct ExportOptions {
+  std::string format;  // adif, res, cabrillo, cabrillo3 or printlog
+  PrintDetails print;  // --rig, --power, --antenna, --operators, --club, --lines-per-page
+  bool powerGiven = false;
+  std::string contest;                // --contest, for cabrillo3; empty: the usual text
+  std::optional<std::string> output;  // --output; otherwise NAME and the format's extension
 };
 
 struct Options {
@@ -26,6 +37,8 @@ struct Options {
   std::string ctyFile;       // FILE of --import-cty
   std::string error;         // what is wrong, for Action::Usage
   std::string actionOption;  // the option that chose the action, for messages
+  ExportOptions exportOptions;
+  std::string exportOnlyOption;  // the first option given that means something only to --export
 };
 
 // args[0] is the program's name. Nothing is shown or written here.

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "app/shell_export.h"
 #include "countries/country_file.h"
 #include "countries/cty_import.h"
+#include "display/real_machine.h"
 #include "display/runtime_error.h"
 
 namespace miru {
@@ -43,6 +45,10 @@ ShellOutcome RunShellAction(const Options& options) {
       return {0, VersionLine() + "\n", {}};
     case Action::ImportCty:
       return ImportCty(options);
+    case Action::Export: {
+      RealMachine machine;
+      return RunExport(options, machine);
+    }
     case Action::Usage:
     case Action::Run:
       break;

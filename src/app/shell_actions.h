@@ -1,6 +1,6 @@
 #pragma once
 // What the program does without a terminal: --help, --version, a wrong command line and the
-// country file import. Output is UTF-8 text for the shell.
+// country file import and the exports. Output is UTF-8 text for the shell.
 
 #include <string>
 

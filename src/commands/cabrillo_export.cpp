@@ -41,7 +41,9 @@ std::string CallColumn(std::string_view call) {
   return PadRight(StripChar(call, ' '), kCallColumn);
 }
 
-std::string QsoLine(const ExportInput& in, const QsoRecord& qso) {
+}  // namespace
+
+std::string CabrilloQsoData(const ExportInput& in, const QsoRecord& qso) {
   std::string line = "QSO: ";
   line += CabrilloFrequency(qso.band);
   line += ' ';
@@ -62,11 +64,12 @@ std::string QsoLine(const ExportInput& in, const QsoRecord& qso) {
   line += qso.reportReceived;
   line += ' ';
   line += PadLeft(StripChar(Part(qso.exchangeReceived, 0, 4), ' '), 4);
-  line += " 0";
   return line;
 }
 
-}  // namespace
+std::string CabrilloQsoLine(const ExportInput& in, const QsoRecord& qso) {
+  return CabrilloQsoData(in, qso) + " 0";
+}
 
 std::string_view CabrilloFrequency(std::string_view band) {
   for (const FrequencyRow& row : kFrequencies) {
@@ -101,7 +104,7 @@ std::string CabrilloText(const ExportInput& in) {
   }};
   std::string out;
   for (const auto& [text, value] : header) AddLine(out, std::string(text) + std::string(value));
-  for (int i = 1; i <= in.log.logged(); ++i) AddLine(out, QsoLine(in, in.log.at(i)));
+  for (int i = 1; i <= in.log.logged(); ++i) AddLine(out, CabrilloQsoLine(in, in.log.at(i)));
   AddLine(out, "END-OF-LOG:");
   return out;
 }

@@ -16,6 +16,11 @@ std::string_view CabrilloFrequency(std::string_view band);
 // "PH" for a mode starting with S, otherwise "CW".
 std::string_view CabrilloMode(std::string_view mode);
 
+// The QSO line of a contact up to its received exchange, and with the transmitter column " 0"
+// after it; neither has its line end.
+std::string CabrilloQsoData(const ExportInput& in, const QsoRecord& qso);
+std::string CabrilloQsoLine(const ExportInput& in, const QsoRecord& qso);
+
 std::string CabrilloText(const ExportInput& in);
 // Replaces the file at path whole; a failing write ends the program with the run-time error
 // report, the old file staying as it was.

@@ -27,10 +27,7 @@ struct Contest : testing::ProgramDriver {
     keys.Key(' ');
     keys.Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
   }
-  void Type(std::string_view call, std::string_view exchange) {
-    keys.Type(call).Key(key::kEnter).Key(key::kEnter).Key(key::kEnter).Type(exchange);
-    keys.Key(key::kEnter);
-  }
+  void Type(std::string_view call, std::string_view exchange) { TypeContact(call, exchange); }
   void Run() {
     Start({"T"});
     ASSERT_FALSE(status) << program->exitMessage();

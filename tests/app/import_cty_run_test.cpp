@@ -9,6 +9,7 @@
 
 #include "countries/country_file.h"
 #include "support/program_driver.h"
+#include "support/shell_run.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
@@ -16,25 +17,16 @@ namespace miru {
 namespace {
 
 using testing::ProcessResult;
-using testing::RunProcess;
 using testing::TempDir;
 
-constexpr char kBinary[] = MIRU_BINARY_DIR "/miru";
 constexpr char kPackageCty[] = "/usr/share/hamradio-files/cty.dat";
-
-// The binary run in dir, with stdin from /dev/null and no terminal of its own.
-ProcessResult RunIn(const TempDir& dir, std::vector<std::string> args) {
-  std::vector<std::string> argv{"env", "-C", dir.path().string(), kBinary};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return RunProcess(argv, {}, {"TERM"});
-}
 
 TEST(ImportCtyRun, TheInstalledCountryFileBecomesTheCtctyDatTheProgramLoads) {
   ASSERT_TRUE(std::filesystem::exists(kPackageCty))
       << kPackageCty << " is missing: install the Debian package hamradio-files";
   TempDir dir;
   std::filesystem::copy_file(kPackageCty, dir / "cty.dat");
-  const ProcessResult r = RunIn(dir, {"--import-cty", "cty.dat"});
+  const ProcessResult r = testing::RunMiruIn(dir.path(), {"--import-cty", "cty.dat"});
   ASSERT_EQ(r.status, 0) << r.output;
   const std::string text = dir.Read("CTCTY.DAT");
   const int count = ParseCountryFile(text).table.prefixCount();
@@ -57,14 +49,14 @@ TEST(ImportCtyRun, BadInputWritesNothingAndSaysWhy) {
             "Portugal:                 14:  37:  EU:   39.50:     8.00:     0.0:  CT:\n"
             "    CQ0,CR5,\n");
   dir.Write("CTCTY.DAT", "kept\r\n");
-  ProcessResult r = RunIn(dir, {"--import-cty", "cut.dat"});
+  ProcessResult r = testing::RunMiruIn(dir.path(), {"--import-cty", "cut.dat"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output,
             "miru: cut.dat: the file ends inside the prefixes of \"Portugal\": it is cut short; "
             "nothing written\n");
   EXPECT_EQ(dir.Read("CTCTY.DAT"), "kept\r\n");
 
-  r = RunIn(dir, {"--import-cty=missing.dat", "OUT.DAT"});
+  r = testing::RunMiruIn(dir.path(), {"--import-cty=missing.dat", "OUT.DAT"});
   EXPECT_EQ(r.status, 2);  // file not found
   EXPECT_EQ(r.output, "miru: Runtime error 2 at ImportCty missing.dat.\n");
   EXPECT_FALSE(dir.Exists("OUT.DAT"));
@@ -72,11 +64,11 @@ TEST(ImportCtyRun, BadInputWritesNothingAndSaysWhy) {
 
 TEST(ImportCtyRun, VersionAndWrongOptionsNeedNoTerminal) {
   TempDir dir;
-  ProcessResult r = RunIn(dir, {"--version"});
+  ProcessResult r = testing::RunMiruIn(dir.path(), {"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "miru 1.0\u00DF\n");
 
-  r = RunIn(dir, {"--import-cty"});
+  r = testing::RunMiruIn(dir.path(), {"--import-cty"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output.rfind("miru: option '--import-cty' needs a value\nUsage: miru ", 0), 0u)
       << r.output;

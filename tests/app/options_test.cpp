@@ -13,6 +13,19 @@
 namespace miru {
 namespace {
 
+// The options parsed as given after the program's name.
+Options ParseAfterName(const std::vector<std::string>& after) {
+  std::vector<std::string> args{"miru"};
+  args.insert(args.end(), after.begin(), after.end());
+  return ParseOptions(args);
+}
+
+std::string Shown(const std::vector<std::string>& args) {
+  std::string shown;
+  for (const std::string& a : args) shown += "[" + a + "]";
+  return shown;
+}
+
 struct Case {
   std::vector<std::string> args;  // after the program's name
   Action action;
@@ -51,12 +64,8 @@ TEST(Options, EachCommandLineGivesItsActionAndValues) {
        "--help cannot go with --import-cty"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args{"miru"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    std::string shown;
-    for (const std::string& a : c.args) shown += "[" + a + "]";
-    SCOPED_TRACE(shown);
-    const Options o = ParseOptions(args);
+    SCOPED_TRACE(Shown(c.args));
+    const Options o = ParseAfterName(c.args);
     EXPECT_EQ(o.action, c.action);
     if (c.action == Action::Usage) {
       EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
@@ -67,14 +76,88 @@ TEST(Options, EachCommandLineGivesItsActionAndValues) {
   }
 }
 
+// --export and its values: what each command line asks for, or why it is refused.
+TEST(Options, ExportTakesAFormatANameAndThePrintDetails) {
+  struct ExportCase {
+    std::vector<std::string> args;
+    std::string error;  // a part of the message; empty when accepted
+  };
+  const ExportCase cases[] = {
+      {{"--export", "adif", "T"}, ""},
+      {{"T", "--export=res"}, ""},
+      {{"--export", "printlog", "T", "--lines-per-page", "30"}, ""},
+      {{"--export", "printlog", "T", "--lines-per-page=70"}, ""},
+      {{"--power", "1", "--export", "cabrillo", "T"}, ""},
+      {{"--export", "cabrillo3", "T", "--power", "9999"}, ""},
+      {{"--export", "cabrillo", "T"}, "--export cabrillo needs --power WATTS"},
+      {{"--export", "cabrillo3", "T"}, "--export cabrillo3 needs --power WATTS"},
+      {{"--export", "adif"}, "--export needs the contest's NAME"},
+      {{"--export", "adif", "T", "U"}, "unexpected argument 'U'"},
+      {{"--export", "csv", "T"}, "unknown export format 'csv' (adif, res, cabrillo, cabrillo3"},
+      {{"--export", "ADIF", "T"}, "unknown export format 'ADIF'"},
+      {{"--export", "cabrillo", "T", "--power", "0"}, "'--power' takes a whole number"},
+      {{"--export", "cabrillo", "T", "--power", "10W"}, "'--power' takes a whole number"},
+      {{"--export", "cabrillo", "T", "--power", "-5"}, "'--power' takes a whole number"},
+      {{"--export", "cabrillo", "T", "--power", "10000"}, "'--power' takes a whole number"},
+      {{"--export", "printlog", "T", "--lines-per-page", "29"}, "from 30 to 70"},
+      {{"--export", "printlog", "T", "--lines-per-page", "71"}, "from 30 to 70"},
+      {{"--export", "printlog", "T", "--lines-per-page", "286"}, "from 30 to 70"},
+      {{"--export", "adif", "T", "--club", std::string(36, 'A')}, "at most 35 characters"},
+      {{"--export", "adif", "T", "--rig", "FT-1000\nQSO: x"}, "takes no control characters"},
+      {{"--export", "cabrillo3", "T", "--contest", "CT DAY"}, "'--contest' takes 1 to 32"},
+      {{"--power", "100", "T"}, "option '--power' goes only with --export"},
+      {{"--output", "X.ADI"}, "option '--output' goes only with --export"},
+      {{"--export", "adif", "T", "--import-cty", "x"}, "--export cannot go with --import-cty"},
+  };
+  for (const ExportCase& c : cases) {
+    SCOPED_TRACE(Shown(c.args));
+    const Options o = ParseAfterName(c.args);
+    if (c.error.empty()) {
+      EXPECT_EQ(o.action, Action::Export) << o.error;
+      EXPECT_EQ(o.argument, "T");
+    } else {
+      EXPECT_EQ(o.action, Action::Usage);
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
+    }
+  }
+
+  // The values, in code page 437 as the print form keeps them.
+  const Options o = ParseOptions(
+      {"miru", "--export", "cabrillo3", "t", "--rig", "IC-7300", "--power=1500", "--antenna",
+       "Dipolo 40 m", "--operators", "CT1ABC CT2XYZ", "--club", "Clube Portugu\u00EAs",
+       "--lines-per-page", "45", "--contest", "ct-day", "--output", "out/T.CB3"});
+  ASSERT_EQ(o.action, Action::Export) << o.error;
+  const ExportOptions& e = o.exportOptions;
+  EXPECT_EQ(e.format, "cabrillo3");
+  EXPECT_EQ(e.print.rig, "IC-7300");
+  EXPECT_EQ(e.print.power, 1500);
+  EXPECT_EQ(e.print.antenna, "Dipolo 40 m");
+  EXPECT_EQ(e.print.operators, "CT1ABC CT2XYZ");
+  EXPECT_EQ(e.print.club, "Clube Portugu\x88s");
+  EXPECT_EQ(e.print.linesPerPage, 45);
+  EXPECT_EQ(e.contest, "CT-DAY");
+  EXPECT_EQ(e.output, "out/T.CB3");
+  EXPECT_EQ(ParseOptions({"miru", "--export", "printlog", "T"}).exportOptions.print.linesPerPage,
+            50);
+}
+
 TEST(Options, TheShellActionsAnswerOnTheirOwnStreams) {
   const ShellOutcome help = RunShellAction(ParseOptions({"miru", "--help"}));
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind(UsageLine() + "\n", 0), 0u);
-  for (const char* option : {"--help", "--version", "--import-cty FILE [OUT]"}) {
+  for (const char* option :
+       {"--help", "--version", "--import-cty FILE [OUT]", "--export FORMAT NAME", "--rig TEXT",
+        "--power WATTS", "--antenna TEXT", "--operators TEXT", "--club TEXT", "--lines-per-page N",
+        "--contest TEXT", "--output FILE", "cabrillo3  ", "NAME.CB3"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");
+  for (std::size_t from = 0; from < help.out.size();) {
+    const std::size_t end = help.out.find('\n', from);
+    EXPECT_LE(end - from, 79u) << "a line of --help wider than a terminal: "
+                               << help.out.substr(from, end - from);
+    from = end + 1;
+  }
 
   const ShellOutcome version = RunShellAction(ParseOptions({"miru", "--version"}));
   EXPECT_EQ(version.status, 0);

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program.h"
@@ -43,6 +44,12 @@ struct ProgramDriver {
       endedBySignal = ending.signal;
     }
     return *this;
+  }
+
+  // A contact typed on the entry line: the call, Enter through the reports, the exchange, Enter.
+  void TypeContact(std::string_view call, std::string_view exchange) {
+    keys.Type(call).Key(key::kEnter).Key(key::kEnter).Key(key::kEnter).Type(exchange);
+    keys.Key(key::kEnter);
   }
 
   Session& session() { return program->session(); }

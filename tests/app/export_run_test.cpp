@@ -1,0 +1,228 @@
+// --export from the shell: each file the real binary writes is the file the command word
+// writes in the full-screen program on the same contest; the refusals and failed writes
+// leave the folder as it was; a contest open in the program is refused.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/shell_export.h"
+#include "commands/cabrillo3_export.h"
+#include "commands/contest_fixture.h"
+#include "commands/export_input.h"
+#include "contestlog/contest_log.h"
+#include "display/real_machine.h"
+#include "logging/statistics.h"
+#include "support/file_size_limit.h"
+#include "support/program_driver.h"
+#include "support/shell_run.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+
+namespace miru {
+namespace {
+
+using testing::ProcessResult;
+using testing::TempDir;
+
+constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
+
+// Every entry of a folder with what it holds (a link's target), to show that nothing changed.
+std::map<std::string, std::string> FolderOf(const TempDir& dir) {
+  std::map<std::string, std::string> entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    entries[name] = e.is_symlink()        ? "-> " + std::filesystem::read_symlink(e).string()
+                    : e.is_regular_file() ? dir.Read(name)
+                                          : "(folder)";
+  }
+  return entries;
+}
+
+// The contest T typed into the headless program, dated today as the binary's clock has it,
+// taken to the entry loop: the prefix count's key, then Esc in the time check.
+struct TypedContest : testing::ProgramDriver {
+  explicit TypedContest(const DosDate& today) {
+    machine.SetDate(today.day, today.month, today.year);
+    dir.Write("T.PAR", kParFile);
+    keys.Key(' ');
+    keys.Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+  }
+  void Word(std::string_view word) { keys.Type(word).Key(key::kEnter); }
+};
+
+// Runs the command words in the program and --export in the shell on the same contest.
+void ExpectTheSameFiles(const std::string& logFile, bool typed) {
+  // The ADI and FIL files carry today's date: once more if midnight came in between.
+  for (int attempt = 0;; ++attempt) {
+    const DosDate today = RealMachine().Today();
+    TypedContest d(today);
+    d.dir.Write("T.LOG", logFile);
+    if (typed) {
+      d.TypeContact("ea1abc", "5");
+      d.TypeContact("ct1xyz", "lx");
+      d.TypeContact("dl1aa/p", "12");
+      d.TypeContact("ct4aaa", "pt");
+      d.TypeContact("dl1aa/p", "13");  // a dupe, 0 points
+    }
+    d.Word("adif");
+    d.Word("printlog");
+    for (const char* entry : {"FT-1000", "100", "DIPOLE", "CT1ABC CT2XYZ", "REP", "30"}) {
+      d.keys.Type(entry).Key(key::kEnter);
+    }
+    d.Word("log/res");
+    d.Start({"T"});
+    ASSERT_FALSE(d.status) << d.program->exitMessage();
+    const int contacts = d.session().log.logged();
+    ASSERT_EQ(contacts, static_cast<int>(logFile.size() / kQsoRecordSize) + (typed ? 5 : 0));
+    const std::string cb3 = Cabrillo3Text(ExportInputOf(d.session()), kCabrillo3Contest);
+    // The score the statistics panel shows.
+    const std::string score = std::to_string(ClaimedScore(d.session().totals));
+    d.program.reset();  // the contest is closed, its lock released
+
+    const std::vector<std::string> details = {
+        "--rig",       "FT-1000",       "--power", "100", "--antenna",        "DIPOLE",
+        "--operators", "CT1ABC CT2XYZ", "--club",  "REP", "--lines-per-page", "30"};
+    struct Row {
+      std::string format, written, shown;
+    };
+    const Row rows[] = {{"adif", "T.ADI", "ADIF for general logbooks"},
+                        {"res", "T.RES", "the fixed-column RES list"},
+                        {"cabrillo", "T.CBR", "Cabrillo 2.0"},
+                        {"printlog", "T.FIL", "the printed log"},
+                        {"cabrillo3", "", "Cabrillo 3.0"}};
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.format);
+      std::vector<std::string> args = {"--export", row.format, "t", "--output",
+                                       "SHELL." + row.format};
+      args.insert(args.end(), details.begin(), details.end());
+      const ProcessResult r = testing::RunMiruIn(d.dir.path(), args);
+      EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_EQ(r.output, "miru: T -> SHELL." + row.format + " (" + row.shown +
+                              "): " + std::to_string(contacts) + " contacts, claimed score " +
+                              score + "\n");
+      const std::string expected = row.written.empty() ? cb3 : d.dir.Read(row.written);
+      ASSERT_FALSE(expected.empty());
+      EXPECT_EQ(d.dir.Read("SHELL." + row.format), expected) << "not the same bytes";
+    }
+    EXPECT_FALSE(d.dir.Exists("T.LCK")) << "the lock goes with the export";
+    // Without --output, the format's file of the contest.
+    EXPECT_EQ(
+        testing::RunMiruIn(d.dir.path(), {"--export", "cabrillo3", "T", "--power", "100"}).status,
+        0);
+    EXPECT_NE(d.dir.Read("T.CB3").find("\r\nCATEGORY-POWER: LOW\r\n"), std::string::npos);
+    if (RealMachine().Today() == today || attempt == 1) break;
+  }
+}
+
+TEST(ExportRun, EachFormatFromTheShellIsTheFileTheCommandWordWrites) {
+  // A LOG file worked on 160, 80, 40, 15 and 10 m, then contacts typed on top of it (on 20 m,
+  // the program's start-up band) or none: then only the entry line puts 20 m in use.
+  std::vector<testing::ContactSpec> loaded;
+  for (const testing::ContactSpec& c : testing::kSmallContest) {
+    if (c.band != "20 ") loaded.push_back(c);
+  }
+  const testing::ContestFixture before(loaded);
+  const std::vector<std::uint8_t> logFile = LogFileBytes(before.log);
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "contacts typed" : "the LOG file only");
+    ExpectTheSameFiles(std::string(logFile.begin(), logFile.end()), typed);
+  }
+}
+
+struct Refusal {
+  std::string what;
+  std::vector<std::string> args;
+  int status;
+  std::string message;  // a part of what is printed
+  void (*prepare)(const TempDir& dir) = nullptr;
+};
+
+TEST(ExportRun, RefusalsAndFailedWritesLeaveTheFolderAsItWas) {
+  const Refusal refusals[] = {
+      {"no contest", {"--export", "adif", "NOPE"}, 1, "miru: there is no contest NOPE here"},
+      {"no country file",
+       {"--export", "adif", "T"},
+       1,
+       "miru: CTCTY.DAT is missing in this folder; nothing written.",
+       [](const TempDir& dir) { std::filesystem::remove(dir / "CTCTY.DAT"); }},
+      {"power 0", {"--export", "cabrillo", "T", "--power", "0"}, 2, "'--power' takes a whole"},
+      {"no power", {"--export", "cabrillo3", "T"}, 2, "cabrillo3 needs --power"},
+      {"29 lines", {"--export", "printlog", "T", "--lines-per-page", "29"}, 2, "30 to 70"},
+      {"71 lines", {"--export", "printlog", "T", "--lines-per-page", "71"}, 2, "30 to 70"},
+      {"an unknown option", {"--export", "adif", "T", "--bogus"}, 2, "unknown option '--bogus'"},
+      {"no contest name", {"--export", "adif", "../T"}, 2, "is not a contest name"},
+      {"a folder that is not there",
+       {"--export", "adif", "T", "--output", "gone/T.ADI"},
+       2,  // file not found
+       "miru: Runtime error 2 at ExportAdif T.ADI. Nothing written."},
+      {"the log as output",
+       {"--export", "res", "T", "--output", "./T.LOG"},
+       1,
+       "is the contest's own file T.LOG"},
+      {"a linked log",
+       {"--export", "adif", "T"},
+       1,
+       "T.LOG is a link",
+       [](const TempDir& dir) {
+         std::filesystem::rename(dir / "T.LOG", dir / "OLD.LOG");
+         std::filesystem::create_symlink("OLD.LOG", dir / "T.LOG");
+       }},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    TempDir dir;
+    dir.Write("CTCTY.DAT", testing::ShippedCountryFile());
+    dir.Write("T.PAR", kParFile);
+    dir.Write("T.LOG", "");
+    dir.Write("T.ADI", "the ADI file of an hour ago");
+    if (r.prepare) r.prepare(dir);
+    const auto before = FolderOf(dir);
+    const ProcessResult result = testing::RunMiruIn(dir.path(), r.args);
+    EXPECT_EQ(result.status, r.status) << result.output;
+    EXPECT_NE(result.output.find(r.message), std::string::npos) << result.output;
+    EXPECT_EQ(FolderOf(dir), before);
+  }
+}
+
+TEST(ExportRun, AFullDiskLeavesTheOldFileAndNoTemporaryOne) {
+  TempDir dir;
+  dir.Write("CTCTY.DAT", "");
+  dir.Write("T.PAR", kParFile);
+  dir.Write("T.FIL", "the FIL file of an hour ago");
+  FakeMachine machine(dir.path());
+  const auto before = FolderOf(dir);
+  ShellOutcome outcome;
+  {
+    testing::FileSizeLimit full(500);  // less than the cover sheet
+    outcome = RunExport(ParseOptions({"miru", "--export", "printlog", "T"}), machine);
+  }
+  EXPECT_EQ(outcome.status, 101);
+  EXPECT_EQ(outcome.err, "miru: Runtime error 101 at PrintLog T.FIL. Nothing written.\n");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(FolderOf(dir), before);
+}
+
+TEST(ExportRun, AContestOpenInTheProgramIsRefused) {
+  TypedContest d(RealMachine().Today());
+  d.TypeContact("ea1abc", "5");
+  d.Start({"T"});  // the script ends with the contest open in the entry loop
+  ASSERT_FALSE(d.status);
+  const auto before = FolderOf(d.dir);
+  ProcessResult r = testing::RunMiruIn(d.dir.path(), {"--export", "adif", "T"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "miru: the contest T is open in another copy of miru.\n");
+  EXPECT_EQ(FolderOf(d.dir), before) << "nothing written, the program's lock left alone";
+
+  d.program.reset();
+  r = testing::RunMiruIn(d.dir.path(), {"--export", "adif", "T"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(d.dir.Read("T.ADI").find("<call:6>EA1ABC "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace miru
