@@ -5,9 +5,12 @@
 #include "commands/run_command.h"
 #include "contestlog/dupe_check.h"
 #include "countries/country_file.h"
+#include "display/help_pages.h"
 #include "display/popups.h"
 #include "display/runtime_error.h"
+#include "display/screen_saver.h"
 #include "logging/clock.h"
+#include "logging/cursor.h"
 #include "logging/entry_loop.h"
 #include "logging/log_window.h"
 #include "logging/statistics.h"
@@ -65,6 +68,13 @@ void Program::WireHooks() {
   Session& s = session_;
   s.hooks.runCommand = [&s](std::string_view text) { return RunCommand(s, text); };
   s.hooks.confirmQuit = [&s] { ConfirmQuit(s); };
+  s.hooks.showHelp = [&s] {
+    ShowHelp(s.con);
+    SetModeCursor(s.con, s.editor.insertMode);
+  };
+  s.hooks.runScreenSaver = [&s](std::string_view text) {
+    RunScreenSaver(s.con, text, s.saverRandom);
+  };
 }
 
 void Program::StartUp(const std::vector<std::string>& args) {

@@ -14,6 +14,7 @@
 #include "contestlog/log_view.h"
 #include "countries/prefix_table.h"
 #include "display/console.h"
+#include "display/screen_saver.h"
 #include "setup/station_params.h"
 
 namespace miru {
@@ -66,6 +67,7 @@ struct Session {
   ScoreTotals totals;
   SessionHooks hooks;
   Console::TickHandler savedTickHandler;  // the handler the clock replaced, put back at quit
+  SaverRandom saverRandom;                // the screen saver's columns and colours
 
   std::string parName() const { return baseName + ".PAR"; }
   std::string logName() const { return baseName + ".LOG"; }

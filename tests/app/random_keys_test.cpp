@@ -87,6 +87,8 @@ TEST(RandomKeys, NeverBreakTheProgramOrTheLogFile) {
         // Quitting would end the run early: answer the question with No.
         d.keys.Extended(scan);
         if (scan == key::kAltX) d.keys.Key('n');
+        // The help stays until Esc, which random keys hardly ever give.
+        if (scan == key::kAltH) d.keys.Key(key::kEsc);
       } else {
         d.keys.Pause(std::chrono::milliseconds(rng() % 2000));
       }
