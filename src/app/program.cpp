@@ -71,6 +71,7 @@ void Program::WireHooks() {
   s.hooks.showHelp = [&s] {
     ShowHelp(s.con);
     SetModeCursor(s.con, s.editor.insertMode);
+    s.con.TextBackground(colour::kGreen);
   };
   s.hooks.runScreenSaver = [&s](std::string_view text) {
     RunScreenSaver(s.con, text, s.saverRandom);
