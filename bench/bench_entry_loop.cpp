@@ -52,9 +52,9 @@ std::string CallNumber(int i) {
   return call;
 }
 
-std::string LogFile() {
+std::string LogFile(int logged = kLogged) {
   std::string bytes;
-  for (int i = 1; i <= kLogged; ++i) {
+  for (int i = 1; i <= logged; ++i) {
     QsoRecord q;
     q.number = ContactNumberText(i);
     q.date = "100626";
@@ -73,7 +73,7 @@ std::string LogFile() {
 
 struct Folder {
   std::filesystem::path path;
-  explicit Folder(const std::filesystem::path& base) {
+  explicit Folder(const std::filesystem::path& base, int logged = kLogged) {
     std::random_device rd;
     path = base / ("miru-bench-" + std::to_string(rd()));
     std::filesystem::create_directories(path);
@@ -81,7 +81,7 @@ struct Folder {
     static const std::string log = LogFile();
     WriteFile(path / "CTCTY.DAT", country);
     WriteFile(path / "T.PAR", "CT1ABC\r\nJOAO\r\n\r\n\r\nLX\r\n0\r\n");
-    WriteFile(path / "T.LOG", log);
+    WriteFile(path / "T.LOG", logged == kLogged ? log : LogFile(logged));
   }
   ~Folder() { std::filesystem::remove_all(path); }
 };
@@ -89,8 +89,8 @@ struct Folder {
 // Starts the program on a fresh contest, lets `script` add what the operator types, and
 // returns the CPU seconds between the end of the start-up and the end of the script.
 template <typename Script>
-double TimeTyping(const std::filesystem::path& base, Script script) {
-  Folder folder(base);
+double TimeTyping(const std::filesystem::path& base, Script script, int logged = kLogged) {
+  Folder folder(base, logged);
   FakeMachine machine(folder.path, DosDate{10, 6, 2026}, 14, 5, 0);
   machine.set_largest_free_block(std::uint64_t{3000} * kBytesPerContact);
   HeadlessFrontEnd keys(machine);
@@ -137,11 +137,29 @@ void EditsOfContact5(benchmark::State& state, const std::filesystem::path& base)
   state.SetLabel("CPU time per edit, Alt-B and 4 Downs included");
 }
 
+// The live list of matching calls runs on every typed call character. A text that no call of a
+// full log holds is its slowest case: all 3000 calls are searched and none ends the search.
+void LiveListCharacters(benchmark::State& state, const std::filesystem::path& base) {
+  for (auto _ : state) {
+    const double seconds = TimeTyping(
+        base,
+        [&](HeadlessFrontEnd& keys) {
+          keys.Type("ZZ");
+          for (int i = 0; i < kTypedPerRun; ++i) keys.Key('Q').Key(key::kBackspace);
+        },
+        kMaxCapacity);
+    state.SetIterationTime(seconds / (2 * kTypedPerRun));
+  }
+  state.SetLabel("CPU time per typed call character, 3000 calls searched");
+}
+
+void BM_LiveListCharacter(benchmark::State& state) { LiveListCharacters(state, "/dev/shm"); }
 void BM_NewContact(benchmark::State& state) { NewContacts(state, "/dev/shm"); }
 void BM_EditContact5(benchmark::State& state) { EditsOfContact5(state, "/dev/shm"); }
 void BM_NewContactOnDisk(benchmark::State& state) { NewContacts(state, "/var/tmp"); }
 void BM_EditContact5OnDisk(benchmark::State& state) { EditsOfContact5(state, "/var/tmp"); }
 
+BENCHMARK(BM_LiveListCharacter)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_NewContact)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditContact5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewContactOnDisk)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);

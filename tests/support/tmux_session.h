@@ -156,8 +156,9 @@ class TmuxSession {
     std::filesystem::path part = status_;
     part += ".part";
     std::string shell = "env";
-    for (const std::string& e : options.environment) shell += " " + ShellWord(e);
-    for (const std::string& word : options.command) shell += " " + ShellWord(word);
+    // Appended in two steps: " " + text trips a false -Wrestrict warning of gcc 12.
+    for (const std::string& e : options.environment) (shell += ' ') += ShellWord(e);
+    for (const std::string& word : options.command) (shell += ' ') += ShellWord(word);
     shell += "; echo $? > " + ShellWord(part.string()) + " && mv " + ShellWord(part.string()) +
              " " + ShellWord(status_.string());
 
