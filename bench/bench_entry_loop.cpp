@@ -96,9 +96,10 @@ double TimeTyping(const std::filesystem::path& base, Script script, int logged =
   HeadlessFrontEnd keys(machine);
   Program program(keys, machine);
   double start = 0, end = 0;
-  keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc).Then([&] {
-    start = CpuSeconds();
-  });
+  keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+  // Esc for the time check after the help the start-up shows; otherwise the call field
+  // ignores it.
+  keys.Pause(std::chrono::milliseconds(50)).Key(key::kEsc).Then([&] { start = CpuSeconds(); });
   script(keys);
   keys.Then([&] { end = CpuSeconds(); });
   try {

@@ -22,7 +22,11 @@ constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n"
 struct Contest : testing::ProgramDriver {
   Contest() {
     dir.Write("T.PAR", kParFile);
+    // The prefix count's key; Esc for the help, when the start-up shows it, and Esc in the
+    // time check (after its keyboard flush). Without the help the last Esc goes to the call
+    // field, which ignores it.
     keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+    keys.Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
   }
   void Type(std::string_view call, std::string_view exchange) {
     keys.Type(call).Key(key::kEnter).Key(key::kEnter).Key(key::kEnter);
