@@ -96,9 +96,10 @@ double TimeTyping(const std::filesystem::path& base, Script script, int logged =
   HeadlessFrontEnd keys(machine);
   Program program(keys, machine);
   double start = 0, end = 0;
-  keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc).Then([&] {
-    start = CpuSeconds();
-  });
+  keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+  // Esc for the time check after the help the start-up shows; otherwise the call field
+  // ignores it.
+  keys.Pause(std::chrono::milliseconds(50)).Key(key::kEsc).Then([&] { start = CpuSeconds(); });
   script(keys);
   keys.Then([&] { end = CpuSeconds(); });
   try {
@@ -140,6 +141,23 @@ void EditsOfContact5(benchmark::State& state, const std::filesystem::path& base)
   state.SetLabel("CPU time per edit, Alt-B and 4 Downs included");
 }
 
+// The live list of matching calls runs on every typed call character. A text that no call of a
+// full log holds is its slowest case: all 3000 calls are searched and none ends the search.
+void LiveListCharacters(benchmark::State& state, const std::filesystem::path& base) {
+  for (auto _ : state) {
+    const double seconds = TimeTyping(
+        base,
+        [&](HeadlessFrontEnd& keys) {
+          keys.Type("ZZ");
+          for (int i = 0; i < kTypedPerRun; ++i) keys.Key('Q').Key(key::kBackspace);
+        },
+        kMaxCapacity);
+    state.SetIterationTime(seconds / (2 * kTypedPerRun));
+  }
+  state.SetLabel("CPU time per typed call character, 3000 calls searched");
+}
+
+void BM_LiveListCharacter(benchmark::State& state) { LiveListCharacters(state, "/dev/shm"); }
 void BM_NewContact(benchmark::State& state) { NewContacts(state, "/dev/shm"); }
 void BM_EditContact5(benchmark::State& state) { EditsOfContact5(state, "/dev/shm"); }
 void BM_NewContactOnDisk(benchmark::State& state) { NewContacts(state, "/var/tmp"); }
@@ -153,6 +171,7 @@ void BM_NewContactOnLogOfOnDisk(benchmark::State& state) {
   NewContacts(state, "/var/tmp", static_cast<int>(state.range(0)));
 }
 
+BENCHMARK(BM_LiveListCharacter)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_NewContact)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditContact5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewContactOnLogOf)

@@ -8,9 +8,12 @@
 #include "commands/run_command.h"
 #include "contestlog/dupe_check.h"
 #include "countries/country_file.h"
+#include "display/help_pages.h"
 #include "display/popups.h"
 #include "display/runtime_error.h"
+#include "display/screen_saver.h"
 #include "logging/clock.h"
+#include "logging/cursor.h"
 #include "logging/entry_loop.h"
 #include "logging/log_window.h"
 #include "logging/statistics.h"
@@ -84,6 +87,14 @@ void Program::WireHooks() {
   s.hooks.openNotebook = [this] { OpenNotebook(session_, notebook_); };
   s.hooks.saveNotebook = [this] { SaveNotebook(session_, notebook_); };
   s.hooks.backupToDriveA = [&s] { BackupToDriveA(s); };
+  s.hooks.showHelp = [&s] {
+    ShowHelp(s.con);
+    SetModeCursor(s.con, s.editor.insertMode);
+    s.con.TextBackground(colour::kGreen);
+  };
+  s.hooks.runScreenSaver = [&s](std::string_view text) {
+    RunScreenSaver(s.con, text, s.saverRandom);
+  };
 }
 
 // Refused files, an unwritable folder or a contest open in another copy end the program here.

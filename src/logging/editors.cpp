@@ -10,9 +10,14 @@
 #include "contestlog/log_view.h"
 #include "display/console.h"
 #include "display/popups.h"
+#include "logging/band_change.h"
+#include "logging/change_points.h"
 #include "logging/clock.h"
 #include "logging/cursor.h"
+#include "logging/find_qso.h"
+#include "logging/jump_to_qso.h"
 #include "logging/log_window.h"
+#include "logging/partial_calls.h"
 #include "logging/session.h"
 
 namespace miru {
@@ -128,17 +133,22 @@ void ScreenSaverAction(Session& s) {
   s.con.TextColor(colour::kWhite);
 }
 
+void PointsAction(Session& s) { ChangePoints(s, s.log.current); }
+
+template <std::uint8_t Scan>
+void BandAction(Session& s) {
+  ChangeBand(s, Scan);
+}
+
 // Character keys of the call editor besides editing, Enter, Tab and Space.
 constexpr std::array kCallCharKeys = {
     KeyBinding{key::kCtrlEnter, When::Always, &BackupAction, ExitNone},
     KeyBinding{key::kCtrlN, When::Always, &SaveNotebookAction, ExitNone},
-    // Change of points comes with the log browsing operations.
-    KeyBinding{key::kCtrlP, When::Logged, nullptr, ExitNone},
+    KeyBinding{key::kCtrlP, When::Logged, &PointsAction, ExitNone},
 };
 
 // Extended keys of the call editor besides the editing keys. Those without an action here
-// (search, jump by number, band change, partial check, quit) end the editor for the entry
-// loop or come with the log browsing operations.
+// (partial check, quit) end the editor for the entry loop to run them.
 constexpr std::array kCallExtendedKeys = {
     KeyBinding{key::kInsert, When::Always, &DupeCheckAction, ExitNone},
     KeyBinding{key::kUp, When::AboveFirst, &StepUp, ExitRedisplay},
@@ -149,17 +159,17 @@ constexpr std::array kCallExtendedKeys = {
     KeyBinding{key::kCtrlEnd, When::Logged, &ScrollToLast, ExitRedisplay},
     KeyBinding{key::kAltB, When::Always, &JumpToFirst, ExitRedisplay},
     KeyBinding{key::kAltE, When::Always, &JumpToLast, ExitRedisplay},
-    KeyBinding{key::kAlt1, When::Always, nullptr, ExitRedisplay},
-    KeyBinding{key::kAltS, When::Always, nullptr, ExitRedisplay},
+    KeyBinding{key::kAlt1, When::Always, &JumpToQso, ExitRedisplay},
+    KeyBinding{key::kAltS, When::Always, &FindQso, ExitRedisplay},
     KeyBinding{key::kAltP, When::Always, nullptr, ExitPartialCheck},
-    KeyBinding{key::kAltF1, When::Always, nullptr, ExitPaged},
-    KeyBinding{key::kAltF2, When::Always, nullptr, ExitPaged},
-    KeyBinding{key::kCtrlPgUp, When::Always, nullptr, ExitPaged},
-    KeyBinding{key::kCtrlPgDn, When::Always, nullptr, ExitPaged},
-    KeyBinding{key::kCtrlF1, When::Always, nullptr, ExitPaged},
-    KeyBinding{key::kCtrlF2, When::Always, nullptr, ExitPaged},
-    KeyBinding{key::kCtrlF3, When::Always, nullptr, ExitPaged},
-    KeyBinding{key::kCtrlF4, When::Always, nullptr, ExitPaged},
+    KeyBinding{key::kAltF1, When::Always, &BandAction<key::kAltF1>, ExitPaged},
+    KeyBinding{key::kAltF2, When::Always, &BandAction<key::kAltF2>, ExitPaged},
+    KeyBinding{key::kCtrlPgUp, When::Always, &BandAction<key::kCtrlPgUp>, ExitPaged},
+    KeyBinding{key::kCtrlPgDn, When::Always, &BandAction<key::kCtrlPgDn>, ExitPaged},
+    KeyBinding{key::kCtrlF1, When::Always, &BandAction<key::kCtrlF1>, ExitPaged},
+    KeyBinding{key::kCtrlF2, When::Always, &BandAction<key::kCtrlF2>, ExitPaged},
+    KeyBinding{key::kCtrlF3, When::Always, &BandAction<key::kCtrlF3>, ExitPaged},
+    KeyBinding{key::kCtrlF4, When::Always, &BandAction<key::kCtrlF4>, ExitPaged},
     KeyBinding{key::kAltF8, When::EntryLine, &WipeAction, ExitWiped},
     KeyBinding{key::kAltW, When::EntryLine, &WipeAction, ExitWiped},
     KeyBinding{key::kF11, When::EntryLine, &WipeAction, ExitWiped},
@@ -456,8 +466,6 @@ void WipeEntryLine(Session& s, int index) {
 bool LivePartialListDue(const EditorState& editor, const ContestLog& log, std::string_view call) {
   return editor.callTyped && log.next > 1 && call.size() > 1;
 }
-
-void LivePartialList(Session& /*s*/, std::string_view /*call*/) {}
 
 std::string ScreenSaverText(std::string_view stationCallsign) {
   std::string text = "MIRU(CT) ver 1.0\xE1  op.";

@@ -42,9 +42,6 @@ void WipeEntryLine(Session& s, int index);
 // Whether the key just handled by the call editor calls for the live list of matching calls:
 // the call text changed, is longer than one character, and the log holds a contact.
 bool LivePartialListDue(const EditorState& editor, const ContestLog& log, std::string_view call);
-// The live list of other contacts whose call contains the typed text. Shows nothing yet: the
-// list itself comes with the log browsing operations.
-void LivePartialList(Session& s, std::string_view call);
 
 // "MIRU(CT) ver 1.0ß  op." and the station's callsign: the screen saver's status text.
 std::string ScreenSaverText(std::string_view stationCallsign);

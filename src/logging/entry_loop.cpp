@@ -8,6 +8,7 @@
 #include "logging/clock.h"
 #include "logging/editors.h"
 #include "logging/log_window.h"
+#include "logging/partial_calls.h"
 #include "logging/session.h"
 #include "logging/statistics.h"
 #include "logging/worked_time_save.h"
@@ -106,6 +107,9 @@ Step LineStep(Session& s, EditorExitCode& callExit) {
       return Step::Call;
     case ExitQuit:
       s.hooks.confirmQuit();
+      return Step::Line;
+    case ExitPartialCheck:
+      PartialCallCheck(s, s.log.currentRecord().call);
       return Step::Line;
     default:
       return Step::Line;

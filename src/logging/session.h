@@ -16,6 +16,7 @@
 #include "countries/prefix_table.h"
 #include "display/console.h"
 #include "setup/print_details.h"
+#include "display/screen_saver.h"
 #include "setup/station_params.h"
 
 namespace miru {
@@ -71,6 +72,7 @@ struct Session {
   ScoreTotals totals;
   SessionHooks hooks;
   Console::TickHandler savedTickHandler;  // the handler the clock replaced, put back at quit
+  SaverRandom saverRandom;                // the screen saver's columns and colours
 
   std::string parName() const { return baseName + ".PAR"; }
   std::string logName() const { return baseName + ".LOG"; }

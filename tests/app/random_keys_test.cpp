@@ -89,6 +89,8 @@ TEST(RandomKeys, NeverBreakTheProgramOrTheLogFile) {
         if (scan == key::kAltX) d.keys.Key('n');
         // The notebook would take the keys until an Esc; its own suite gives it random keys.
         if (scan == key::kAltN) d.keys.Key(key::kEsc);
+        // The help stays until Esc, which random keys hardly ever give.
+        if (scan == key::kAltH) d.keys.Key(key::kEsc);
       } else {
         d.keys.Pause(std::chrono::milliseconds(rng() % 2000));
       }

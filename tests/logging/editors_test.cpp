@@ -240,6 +240,8 @@ TEST_F(EditorTest, KeysEndTheEditorsWithTheirCodes) {
       record().call = "EA15XX";
       if (c.extended) {
         fe.Extended(c.code);
+        // FIND and JUMP TO ask for a line first.
+        if (editor == 0 && (c.code == key::kAlt1 || c.code == key::kAltS)) fe.Key(key::kEnter);
       } else {
         fe.Key(c.code);
       }

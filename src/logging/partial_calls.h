@@ -1,0 +1,28 @@
+#pragma once
+// The calls of the log that contain what the operator has typed: the live list under the log
+// window as the call is typed, and the partial call check of Alt-P, a page at a time.
+
+#include <string>
+#include <string_view>
+
+namespace miru {
+
+struct Session;
+struct QsoRecord;
+
+// Whether the text occurs in the contact's call; an empty text occurs in no call.
+bool CallContains(const QsoRecord& qso, std::string_view text);
+
+// The calls of the logged contacts other than the current one that contain the text, in log
+// order, in four columns of six in the information window; the first 24 only. Nothing is read;
+// the cursor, the log window and its colours are as before.
+void LivePartialList(Session& s, std::string_view call);
+
+// The contacts up to the current one (itself left out) whose call contains the text, one line
+// each, six a page: after each full page a key, and Esc ends the listing. The last page stays.
+void PartialCallCheck(Session& s, std::string_view call);
+
+// The call left-aligned in 14 cells.
+std::string PadCall(std::string_view call);
+
+}  // namespace miru
