@@ -45,6 +45,7 @@ wait_for() {
   until screen | grep -qF -- "$1"; do [ $SECONDS -lt $end ] || return 1; sleep 0.05; done
 }
 wait_for "...any key..." && t send-keys -t kt Space
+wait_for " H E L P " && t send-keys -t kt Escape
 wait_for " GMT OK? " && t send-keys -t kt Escape
 sleep 0.3
 t send-keys -t kt -l "DL1ABC"

@@ -47,6 +47,7 @@ for ((trial = 1; trial <= trials; trial++)); do
   printf 'CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n' >"$dir/KT.PAR"
   start
   wait_for "...any key..." && t send-keys -t kt Space
+  wait_for " H E L P " && t send-keys -t kt Escape
   wait_for " GMT OK? " && t send-keys -t kt Escape
   sleep 0.2
   finished=0 inflight=0

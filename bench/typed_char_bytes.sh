@@ -16,7 +16,9 @@ tmux -L "$sock" new-session -d -s b -x 80 -y 25 "TERM=xterm-256color $miru DEMO"
 sleep 0.5
 tmux -L "$sock" send-keys -t b Space
 sleep 0.3
-tmux -L "$sock" send-keys -t b Escape
+tmux -L "$sock" send-keys -t b Escape  # the help pages
+sleep 0.3
+tmux -L "$sock" send-keys -t b Escape  # the time check
 sleep 0.5
 tmux -L "$sock" pipe-pane -t b -O "cat > $work/out.bin"
 sleep 0.2

@@ -27,6 +27,8 @@ t new-session -d -s f -x 80 -y 25 "TERM=xterm-256color exec '$floor'"
 sleep 1
 t send-keys -t m Space
 sleep 0.3
+t send-keys -t m Escape  # the help pages
+sleep 0.3
 t send-keys -t m Escape  # the time check
 sleep 1
 miru_pid=$(t list-panes -t m -F '#{pane_pid}')

@@ -50,7 +50,8 @@ void TypeStationForm(miru::HeadlessFrontEnd& keys) {
   keys.Key(kEnter);  // no portable address
   keys.Type("LX").Key(kEnter);
   keys.Key(kCtrlEnter);
-  keys.Key(kEnter).Key(kEnter);  // the time check: the time, then the date
+  keys.Pause(look).Key(kEsc);                // the help pages
+  keys.Pause(look).Key(kEnter).Key(kEnter);  // the time check: the time, then the date
 }
 
 void TypeContacts(miru::HeadlessFrontEnd& keys) {

@@ -24,8 +24,7 @@ constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r
 struct Contest : testing::ProgramDriver {
   Contest() {
     dir.Write("T.PAR", kParFile);
-    keys.Key(' ');
-    keys.Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+    PassStartUp();
   }
   void Type(std::string_view call, std::string_view exchange) { TypeContact(call, exchange); }
   void Run() {

@@ -98,6 +98,8 @@ class CommandsInTmux : public ::testing::Test {
 TEST_F(CommandsInTmux, TheFileWordsWriteTheirFilesAndTheContestGoesOn) {
   ASSERT_TRUE(Shows("...any key..."));
   tmux().SendKeys({"Space"});
+  ASSERT_TRUE(Shows(" H E L P "));
+  tmux().SendKeys({"Escape"});
   ASSERT_TRUE(Shows(" GMT OK? "));
   tmux().SendKeys({"Escape"});
   // Esc is a key of its own only when nothing follows within 40 ms: wait for the time check

@@ -49,7 +49,7 @@ ChildResult StartInChild(const std::filesystem::path& dir) {
 TEST(ContestFiles, ASecondCopyOnAnOpenContestStopsBeforeItShowsOrWritesAnything) {
   ProgramDriver d;
   d.dir.Write("T.PAR", kParFile);
-  d.keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+  d.PassStartUp();
   d.keys.Type("DL1AA\r\r\r1\r").Then([&] {
     const std::set<std::string> before = Entries(d.dir.path());
     const std::string log = d.dir.Read("T.LOG");

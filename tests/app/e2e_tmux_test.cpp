@@ -160,9 +160,11 @@ class MiruInTmux : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // Esc in the time check; the popup going away shows that it was read as Esc alone, not as
-  // the start of an Alt key.
+  // Esc for the help pages the start-up shows, then Esc in the time check; the popup going
+  // away shows that it was read as Esc alone, not as the start of an Alt key.
   ::testing::AssertionResult CloseTimeCheck() {
+    if (auto r = Shows(" H E L P "); !r) return r;
+    tmux().SendKeys({"Escape"});
     if (auto r = Shows(" GMT OK? "); !r) return r;
     escapeSent_ = SteadyClock::now();
     tmux().SendKeys({"Escape"});

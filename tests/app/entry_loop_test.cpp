@@ -96,8 +96,7 @@ struct Contest : ProgramDriver {
   explicit Contest(int contacts = 0) {
     dir.Write("T.PAR", kParFile);
     if (contacts > 0) dir.Write("T.LOG", LogOf(contacts));
-    keys.Key(' ');
-    keys.Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+    PassStartUp();
   }
   void Run() {
     Start({"T"});

@@ -49,8 +49,7 @@ struct TypedContest : testing::ProgramDriver {
   explicit TypedContest(const DosDate& today) {
     machine.SetDate(today.day, today.month, today.year);
     dir.Write("T.PAR", kParFile);
-    keys.Key(' ');
-    keys.Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+    PassStartUp();
   }
   void Word(std::string_view word) { keys.Type(word).Key(key::kEnter); }
 };

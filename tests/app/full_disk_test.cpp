@@ -19,7 +19,7 @@ constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r
 TEST(FullDisk, AContactThatDoesNotFitLeavesTheLogAsItWasForTheNextStart) {
   ProgramDriver d;
   d.dir.Write("T.PAR", kParFile);
-  d.keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+  d.PassStartUp();
   d.keys.Type("DL1AA\r\r\r1\r").Type("EA1AA\r\r\r2\r").Type("F5XX\r\r\r3\r");
   try {
     FileSizeLimit full(2 * kQsoRecordSize + 30);  // room for two records and half of a third

@@ -25,7 +25,7 @@ std::string Note(std::string_view call, std::string_view remarks) {
 // An existing contest TEST, the prefix count's key and Esc in the time check: the entry loop.
 void ToEntryLoop(ProgramDriver& d) {
   d.dir.Write("TEST.PAR", kParFile);
-  d.keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+  d.PassStartUp();
 }
 
 void Quit(ProgramDriver& d) { d.keys.Extended(key::kAltX).Key('y'); }

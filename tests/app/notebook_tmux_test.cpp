@@ -74,6 +74,8 @@ class NotebookInTmux : public ::testing::Test {
     session_.emplace(TmuxSession::Options{dir_.path(), {kBinary, "nb"}, {"TERM=tmux-256color"}});
     if (!tmux().WaitForText("...any key...")) return ::testing::AssertionFailure() << Screen();
     tmux().SendKeys({"Space"});
+    if (!tmux().WaitForText(" H E L P ")) return ::testing::AssertionFailure() << Screen();
+    tmux().SendKeys({"Escape"});
     if (!tmux().WaitForText(" GMT OK? ")) return ::testing::AssertionFailure() << Screen();
     tmux().SendKeys({"Escape"});
     return Gone(" GMT OK? ");

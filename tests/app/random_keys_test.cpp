@@ -69,7 +69,7 @@ TEST(RandomKeys, NeverBreakTheProgramOrTheLogFile) {
     // Every third run on a log of 8 slots, which the keys fill.
     const int capacity = seed % 3 == 0 ? 8 : kMaxCapacity;
     d.machine.set_largest_free_block(std::uint64_t{kBytesPerContact} * capacity);
-    d.keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+    d.PassStartUp();
     std::mt19937 rng(seed);
     const std::string typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/-59 LXPT";
     for (int i = 0; i < 6000; ++i) {

@@ -40,13 +40,6 @@ std::string LogOf(int n) {
 // prefix count and the station form do.
 HeadlessFrontEnd& Later(ProgramDriver& d) { return d.keys.Pause(std::chrono::milliseconds(50)); }
 
-// Keys that take an existing contest to the entry loop: the prefix count's key and Esc in
-// the time check.
-void ToEntryLoop(ProgramDriver& d) {
-  d.keys.Key(' ');
-  Later(d).Key(key::kEsc);
-}
-
 TEST(StartUp, ANewContestGoesThroughTheStationFormToTheMainScreen) {
   ProgramDriver d;
   d.keys.Key(' ');  // prefix count
@@ -62,7 +55,8 @@ TEST(StartUp, ANewContestGoesThroughTheStationFormToTheMainScreen) {
       .Type("lx")
       .Key(key::kEnter)
       .Key(key::kCtrlEnter)
-      .Key(key::kEsc);  // time check
+      .Key(key::kEsc);      // help pages
+  Later(d).Key(key::kEsc);  // time check
   d.Start({"test1"});
   ASSERT_FALSE(d.status) << d.program->exitMessage();
 
@@ -124,7 +118,7 @@ TEST_P(ExistingContest, ShowsTheEndOfTheLogWithTheEntryLineBelow) {
   ProgramDriver d;
   d.dir.Write("T.PAR", kParFile);
   d.dir.Write("T.LOG", LogOf(c.contacts));
-  ToEntryLoop(d);
+  d.PassStartUp();
   d.Start({"t"});
   ASSERT_FALSE(d.status) << d.program->exitMessage();
 
@@ -190,7 +184,7 @@ TEST(StartUp, AnArgumentThatIsNoSafeNameIsRefusedAndNothingIsWritten) {
 TEST(StartUp, AnArgumentIsUpperCasedAndCutToEightCharacters) {
   ProgramDriver d;
   d.dir.Write("CONTEST1.PAR", kParFile);
-  ToEntryLoop(d);
+  d.PassStartUp();
   d.Start({"contest123"});
   EXPECT_EQ(d.session().baseName, "CONTEST1");
   EXPECT_EQ(d.Row(4, 6, 27), "F I L E   :   CONTEST1");
@@ -223,7 +217,7 @@ TEST(Quit, YAndEnterSaveBothFilesAndEnd) {
     ProgramDriver d;
     d.dir.Write("T.PAR", kParFile);
     d.dir.Write("T.LOG", LogOf(3));
-    ToEntryLoop(d);
+    d.PassStartUp();
     d.keys.Pause(std::chrono::seconds(10)).Extended(key::kAltX).Key(answer);
     d.Start({"T"});
     ASSERT_TRUE(d.status) << int(answer);
@@ -242,7 +236,7 @@ TEST(Quit, YAndEnterSaveBothFilesAndEnd) {
 TEST(Quit, AnyOtherAnswerGoesBackToTheLineAndTouchesNoFile) {
   ProgramDriver d;
   d.dir.Write("T.PAR", kParFile);
-  ToEntryLoop(d);
+  d.PassStartUp();
   std::string before;
   d.keys.Type("QUIT")
       .Then([&] { before = d.Row(23); })
@@ -269,7 +263,7 @@ namespace {
 TEST(RuntimeErrors, ALogThatCannotBeWrittenStopsBeforeTheContactIsCounted) {
   testing::ProgramDriver d;
   d.dir.Write("T.PAR", "CT1ABC\r\n\r\n\r\n\r\nLX\r\n0\r\n");
-  d.keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+  d.PassStartUp();
   d.keys.Then([&] {
     // The folder cannot take the new LOG file: a full or read-only disk.
     std::filesystem::create_directory(d.dir / "T.LOG");

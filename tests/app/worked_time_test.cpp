@@ -19,7 +19,7 @@ std::string ParWith(std::uint32_t ticks) { return kStation + std::to_string(tick
 struct Contest : ProgramDriver {
   Contest() {
     dir.Write("T.PAR", ParWith(1000));
-    keys.Key(' ').Pause(50ms).Key(key::kEsc);
+    PassStartUp();
   }
   std::string Par() { return dir.Read("T.PAR"); }
   // The PAR file as it would be written now.

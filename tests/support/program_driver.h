@@ -2,6 +2,7 @@
 // Drives the real program headless: a folder for its files, a fake clock, scripted keys. The
 // program runs until it ends or waits for a key the script does not have.
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -44,6 +45,13 @@ struct ProgramDriver {
       endedBySignal = ending.signal;
     }
     return *this;
+  }
+
+  // Takes an existing contest through the start-up to the entry loop: the prefix count's key,
+  // Esc for the help pages, Esc in the time check (after its keyboard flush).
+  void PassStartUp() {
+    keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
+    keys.Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
   }
 
   // A contact typed on the entry line: the call, Enter through the reports, the exchange, Enter.
