@@ -83,8 +83,9 @@ TEST(RigProgram, TheEntryLineAndThePanelFollowTheRigsBandAndAnOutOfBandFrequency
       {7'050'000, "40 ", 3, "   7050.0 kHz USB  "},
       {14'200'000, "20 ", 4, "  14200.0 kHz USB  "},
       {3'650'000, "80 ", 2, "   3650.0 kHz USB  "},
-      {10'120'000, "80 ", 2, "  10120.0 kHz USB  "},   // 30 m is no contest band
-      {145'000'000, "80 ", 2, " 145000.0 kHz USB  "},  // nor 2 m
+      {10'120'000, "80 ", 2, "  10120.0 kHz USB  "},      // 30 m is no contest band
+      {145'000'000, "80 ", 2, " 145000.0 kHz USB  "},     // nor 2 m
+      {10'368'000'000, "80 ", 2, " 10368000 kHz USB  "},  // whole kHz where 100 Hz do not fit
       {28'500'000, "10 ", 6, "  28500.0 kHz USB  "},
   };
   for (const Case& c : cases) {
