@@ -19,6 +19,7 @@
 #include "contestlog/qso_record.h"
 #include "display/console.h"
 #include "display/headless_front_end.h"
+#include "rig/fake_rig.h"
 
 namespace miru {
 namespace {
@@ -88,13 +89,17 @@ struct Folder {
 
 // Starts the program on a fresh contest, lets `script` add what the operator types, and
 // returns the CPU seconds between the end of the start-up and the end of the script.
+// With openRig the program follows that rig, polled at every key wait.
 template <typename Script>
-double TimeTyping(const std::filesystem::path& base, Script script, int logged = kLogged) {
+double TimeTyping(const std::filesystem::path& base, Script script, int logged = kLogged,
+                  RigOpener openRig = {}) {
   Folder folder(base, logged);
   FakeMachine machine(folder.path, DosDate{10, 6, 2026}, 14, 5, 0);
   machine.set_largest_free_block(std::uint64_t{3000} * kBytesPerContact);
   HeadlessFrontEnd keys(machine);
-  Program program(keys, machine);
+  RigOptions rigOptions;
+  if (openRig) rigOptions.model = 1;
+  Program program(keys, machine, rigOptions, openRig);
   double start = 0, end = 0;
   keys.Key(' ').Pause(std::chrono::milliseconds(50)).Key(key::kEsc);
   // Esc for the time check after the help the start-up shows; otherwise the call field
@@ -124,6 +129,33 @@ void NewContacts(benchmark::State& state, const std::filesystem::path& base, int
     state.SetIterationTime(seconds / kTypedPerRun);
   }
   state.SetLabel("CPU time per contact");
+}
+
+// The rig retuned to the other band before each contact: every contact also redraws the rig's
+// status row, moves the band and redraws the panel.
+void NewContactsWithRig(benchmark::State& state, const std::filesystem::path& base) {
+  int serial = 0;
+  for (auto _ : state) {
+    FakeRig* rig = nullptr;
+    const RigOpener open = [&rig](const RigOptions&) {
+      auto fake = std::make_unique<FakeRig>();
+      rig = fake.get();
+      rig->Tune(14'200'000);
+      return RigOpening{std::move(fake), {}};
+    };
+    const double seconds = TimeTyping(
+        base,
+        [&](HeadlessFrontEnd& keys) {
+          for (int i = 0; i < kTypedPerRun; ++i) {
+            keys.Then([&rig, i] { rig->Tune(i % 2 == 0 ? 7'050'000 : 14'200'000); });
+            keys.Type(CallNumber(100000 + serial++)).Key(key::kEnter).Key(key::kEnter);
+            keys.Key(key::kEnter).Type("7").Key(key::kEnter);
+          }
+        },
+        kLogged, open);
+    state.SetIterationTime(seconds / kTypedPerRun);
+  }
+  state.SetLabel("CPU time per contact, rig polled and changing band");
 }
 
 void EditsOfContact5(benchmark::State& state, const std::filesystem::path& base) {
@@ -159,6 +191,7 @@ void LiveListCharacters(benchmark::State& state, const std::filesystem::path& ba
 
 void BM_LiveListCharacter(benchmark::State& state) { LiveListCharacters(state, "/dev/shm"); }
 void BM_NewContact(benchmark::State& state) { NewContacts(state, "/dev/shm"); }
+void BM_NewContactWithRig(benchmark::State& state) { NewContactsWithRig(state, "/dev/shm"); }
 void BM_EditContact5(benchmark::State& state) { EditsOfContact5(state, "/dev/shm"); }
 void BM_NewContactOnDisk(benchmark::State& state) { NewContacts(state, "/var/tmp"); }
 void BM_EditContact5OnDisk(benchmark::State& state) { EditsOfContact5(state, "/var/tmp"); }
@@ -173,6 +206,7 @@ void BM_NewContactOnLogOfOnDisk(benchmark::State& state) {
 
 BENCHMARK(BM_LiveListCharacter)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK(BM_NewContact)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewContactWithRig)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditContact5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewContactOnLogOf)
     ->Arg(100)

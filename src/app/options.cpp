@@ -93,6 +93,30 @@ void SetExport(Options& o, std::string_view value) {
   o.exportOptions.format = value;
 }
 
+void MarkRig(Options& o, std::string_view option) {
+  if (o.rigOption.empty()) o.rigOption = option;
+}
+
+void SetRigModel(Options& o, std::string_view value) {
+  MarkRig(o, "rig-model");
+  const std::optional<int> model = ParseRigModel(value);
+  if (!model) {
+    Fail(o, "option '--rig-model' takes a Hamlib rig model number (rigctl -l lists them)");
+    return;
+  }
+  o.rig.model = *model;
+}
+
+void SetRigSpeed(Options& o, std::string_view value) {
+  MarkRig(o, "rig-speed");
+  const std::optional<int> speed = ParseRigSpeed(value);
+  if (!speed) {
+    Fail(o, "option '--rig-speed' takes a serial speed in baud");
+    return;
+  }
+  o.rig.speed = *speed;
+}
+
 struct OptionSpec {
   std::string_view name;  // the long name, without "--"
   char shortName;         // 0: none
@@ -137,6 +161,15 @@ constexpr OptionSpec kOptions[] = {
        MarkExportOnly(o, "output");
        o.exportOptions.output = std::string(v);
      }},
+    {"rig-model", 0, true, "    --rig-model N", "follow the radio: Hamlib's model N (rigctl -m)",
+     SetRigModel},
+    {"rig-port", 0, true, "    --rig-port PORT", "the radio's device or host:port (rigctl -r)",
+     [](Options& o, std::string_view v) {
+       MarkRig(o, "rig-port");
+       o.rig.port = std::string(v);
+     }},
+    {"rig-speed", 0, true, "    --rig-speed BAUD", "the radio's serial speed (rigctl -s)",
+     SetRigSpeed},
 };
 
 // How many plain arguments each action takes.
@@ -222,6 +255,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (!plain.empty()) o.argument = plain.front();
   if (!o.exportOnlyOption.empty() && o.action != Action::Export) {
     Fail(o, "option '--" + o.exportOnlyOption + "' goes only with --export");
+    return o;
+  }
+  if (!o.rigOption.empty() && o.action != Action::Run) {
+    Fail(o, "option '--" + o.rigOption + "' goes only with running the logger");
+    return o;
+  }
+  if (!o.rigOption.empty() && o.rig.model == 0) {
+    Fail(o, "option '--" + o.rigOption + "' needs --rig-model N");
     return o;
   }
   if (o.action == Action::Export) {

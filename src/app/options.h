@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rig/rig_options.h"
 #include "setup/print_details.h"
 #include "setup/version.h"
 
@@ -39,6 +40,8 @@ struct Options {
   std::string actionOption;  // the option that chose the action, for messages
   ExportOptions exportOptions;
   std::string exportOnlyOption;  // the first option given that means something only to --export
+  RigOptions rig;                // --rig-model, --rig-port, --rig-speed; model 0: no rig
+  std::string rigOption;         // the first of them given, for messages
 };
 
 // args[0] is the program's name. Nothing is shown or written here.

@@ -16,10 +16,11 @@
 #include "logging/cursor.h"
 #include "logging/entry_loop.h"
 #include "logging/log_window.h"
+#include "logging/rig_status.h"
 #include "logging/statistics.h"
+#include "logging/worked_time_save.h"
 #include "notebook/note_file.h"
 #include "notebook/notebook_window.h"
-#include "logging/worked_time_save.h"
 #include "setup/contest_picker.h"
 #include "setup/par_file.h"
 #include "setup/station_form.h"
@@ -38,8 +39,11 @@ void RefuseUnsafeArgument(const std::string& arg) {
 
 }  // namespace
 
-Program::Program(FrontEnd& frontEnd, Machine& machine)
-    : con_(frontEnd, machine), session_(con_, machine) {}
+Program::Program(FrontEnd& frontEnd, Machine& machine, RigOptions rigOptions, RigOpener openRig)
+    : con_(frontEnd, machine),
+      session_(con_, machine),
+      rigOptions_(std::move(rigOptions)),
+      openRig_(std::move(openRig)) {}
 
 int Program::Run(const std::vector<std::string>& args) {
   try {
@@ -127,6 +131,10 @@ void Program::StartUp(const std::vector<std::string>& args) {
                              CountryFileHint(installed, std::filesystem::exists(installed))};
   }
   LoadCountryFile(con_, s.machine, s.prefixes);
+  con_.ClearWindow();
+  rig_ = OpenRigAtStartUp(con_, rigOptions_, openRig_);
+  s.rig = RigFollowState{};
+  s.rig.rig = rig_.get();
 
   s.log.current = 1;
   s.log.next = 1;
@@ -164,6 +172,7 @@ void Program::StartUp(const std::vector<std::string>& args) {
   DrawStatisticsFrame(con_);
   RefreshStatistics(con_, s.book, s.totals, s.currentBand, s.log.next, s.clock.workedTicks,
                     static_cast<std::uint16_t>(s.log.next - 1));
+  if (rig_) con_.SetKeyWaitHook([&s] { PollRig(s); });
   RunCommand(s, "HELP");
   CheckDupe(con_, s.log, s.book, s.view, "", "");
   ConfirmSystemTime(con_, s.machine);

@@ -2,10 +2,12 @@
 // The program object: it owns the console and every piece of state, runs the start-up and
 // then the entry loop. A test builds one over a headless front end and a fake machine.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/contest_lock.h"
+#include "app/rig_startup.h"
 #include "display/console.h"
 #include "logging/session.h"
 #include "notebook/notebook.h"
@@ -14,7 +16,9 @@ namespace miru {
 
 class Program {
  public:
-  Program(FrontEnd& frontEnd, Machine& machine);
+  // Without a rig model the program is keyboard-only and never calls openRig.
+  Program(FrontEnd& frontEnd, Machine& machine, RigOptions rigOptions = {},
+          RigOpener openRig = OpenRig);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -40,6 +44,9 @@ class Program {
   Notebook notebook_;  // beside the session, which cannot hold the notebook's types
   std::string exitMessage_;
   ContestLock lock_;
+  RigOptions rigOptions_;
+  RigOpener openRig_;
+  std::unique_ptr<Rig> rig_;
 };
 
 }  // namespace miru

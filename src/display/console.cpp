@@ -151,8 +151,10 @@ std::uint8_t Console::ReadKey() {
     pendingScan_ = -1;
     return scan;
   }
+  if (keyWaitHook_ && !typeAhead_.empty()) keyWaitHook_();  // typed ahead: no wait below
   while (typeAhead_.empty()) {
     PumpTicks();
+    if (keyWaitHook_) keyWaitHook_();
     Refresh();
     auto wait = machine_.UntilNextTick();
     if (wait.count() <= 0) wait = std::chrono::milliseconds(1);

@@ -99,6 +99,10 @@ class Console {
   // Keys: an extended key is read as 0 and then its scan code.
   bool KeyPressed();
   std::uint8_t ReadKey();
+  // Run by ReadKey before it hands over a keystroke and at each wake-up while it waits for
+  // one, so that the program can look at outside things from its own flow. It must return at
+  // once: a key waits for it.
+  void SetKeyWaitHook(std::function<void()> hook) { keyWaitHook_ = std::move(hook); }
   // A line typed with echo at the cursor and Backspace, ended by Enter (at most 255).
   std::string ReadLine();
 
@@ -132,6 +136,7 @@ class Console {
   std::deque<PcKey> typeAhead_;
   int pendingScan_ = -1;  // second half of an extended key already delivered as 0
   TickHandler tickHandler_;
+  std::function<void()> keyWaitHook_;
   std::uint64_t ticksSeen_ = 0;
   bool screenChanged_ = true;  // since the last Present
   bool presented_ = false;

@@ -223,7 +223,10 @@ class FieldEditor {
   EditorExitCode Run() {
     Start();
     while (exit_ == ExitNone) {
+      // Only here may the rig move the entry line's band, as only here do the band keys.
+      s_.editor.entryCallWaits = kind_ == FieldKind::Call && s_.log.current == s_.log.next;
       const std::uint8_t ch = s_.con.ReadKey();
+      s_.editor.entryCallWaits = false;
       if (ch == 0) {
         HandleExtended(s_.con.ReadKey());
       } else {

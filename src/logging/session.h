@@ -15,8 +15,9 @@
 #include "contestlog/log_view.h"
 #include "countries/prefix_table.h"
 #include "display/console.h"
-#include "setup/print_details.h"
 #include "display/screen_saver.h"
+#include "logging/rig_status.h"
+#include "setup/print_details.h"
 #include "setup/station_params.h"
 
 namespace miru {
@@ -36,6 +37,8 @@ struct EditorState {
   bool duplicate = false;   // result of the last duplicate check
   bool callTyped = false;   // the last key changed the call text
   int position = 1;         // 1-based cursor position in the field being edited
+  // The call editor waits for a key on the entry line.
+  bool entryCallWaits = false;
 };
 
 // Totals of the last statistics refresh, from which the claimed score is computed.
@@ -73,6 +76,7 @@ struct Session {
   SessionHooks hooks;
   Console::TickHandler savedTickHandler;  // the handler the clock replaced, put back at quit
   SaverRandom saverRandom;                // the screen saver's columns and colours
+  RigFollowState rig;
 
   std::string parName() const { return baseName + ".PAR"; }
   std::string logName() const { return baseName + ".LOG"; }

@@ -141,6 +141,70 @@ TEST(Options, ExportTakesAFormatANameAndThePrintDetails) {
             50);
 }
 
+TEST(Options, TheRigIsNamedAsRigctlNamesItAndOnlyForTheLogger) {
+  struct RigCase {
+    std::vector<std::string> args;
+    int model;
+    std::string port;
+    int speed;
+    std::optional<std::string> argument;
+    std::string error;  // a part of the message; empty: accepted
+  };
+  const RigCase cases[] = {
+      {{"TEST"}, 0, "", 0, "TEST", ""},
+      {{"--rig-model", "2", "--rig-port", "localhost:4532", "TEST"},
+       2,
+       "localhost:4532",
+       0,
+       "TEST",
+       ""},
+      {{"--rig-speed=38400", "--rig-port=/dev/ttyUSB0", "--rig-model=3073"},
+       3073,
+       "/dev/ttyUSB0",
+       38400,
+       {},
+       ""},
+      {{"--rig-model", "ic7300", "TEST"}, 0, "", 0, {}, "'--rig-model' takes a Hamlib rig model"},
+      {{"--rig-model", "-2"}, 0, "", 0, {}, "'--rig-model' takes a Hamlib rig model"},
+      {{"--rig-model", "0"}, 0, "", 0, {}, "'--rig-model' takes a Hamlib rig model"},
+      {{"--rig-model", "2", "--rig-speed", "fast"}, 0, "", 0, {}, "'--rig-speed' takes a serial"},
+      {{"--rig-model"}, 0, "", 0, {}, "option '--rig-model' needs a value"},
+      {{"--rig-model="}, 0, "", 0, {}, "needs a value that is not empty"},
+      {{"--rig-port", "localhost:4532", "TEST"},
+       0,
+       "",
+       0,
+       {},
+       "option '--rig-port' needs --rig-model N"},
+      {{"--rig-speed", "9600"}, 0, "", 0, {}, "option '--rig-speed' needs --rig-model N"},
+      {{"--rig-model", "2", "--export", "adif", "T"},
+       0,
+       "",
+       0,
+       {},
+       "option '--rig-model' goes only with running the logger"},
+      {{"--version", "--rig-model", "2"}, 0, "", 0, {}, "goes only with running the logger"},
+  };
+  for (const RigCase& c : cases) {
+    const Options o = ParseAfterName(c.args);
+    if (c.error.empty()) {
+      ASSERT_EQ(o.action, Action::Run) << Shown(c.args) << o.error;
+      EXPECT_EQ(o.rig.model, c.model) << Shown(c.args);
+      EXPECT_EQ(o.rig.port, c.port) << Shown(c.args);
+      EXPECT_EQ(o.rig.speed, c.speed) << Shown(c.args);
+      EXPECT_EQ(o.argument, c.argument) << Shown(c.args);
+    } else {
+      EXPECT_EQ(o.action, Action::Usage) << Shown(c.args);
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << Shown(c.args) << ": " << o.error;
+    }
+  }
+  // A wrong rig option is answered like any wrong option: the usage line and status 2.
+  const ShellOutcome wrong = RunShellAction(ParseAfterName({"--rig-port", "x", "TEST"}));
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err.rfind("miru: option '--rig-port' needs --rig-model N\n" + UsageLine(), 0), 0u)
+      << wrong.err;
+}
+
 TEST(Options, TheShellActionsAnswerOnTheirOwnStreams) {
   const ShellOutcome help = RunShellAction(ParseOptions({"miru", "--help"}));
   EXPECT_EQ(help.status, 0);
@@ -148,7 +212,8 @@ TEST(Options, TheShellActionsAnswerOnTheirOwnStreams) {
   for (const char* option :
        {"--help", "--version", "--import-cty FILE [OUT]", "--export FORMAT NAME", "--rig TEXT",
         "--power WATTS", "--antenna TEXT", "--operators TEXT", "--club TEXT", "--lines-per-page N",
-        "--contest TEXT", "--output FILE", "cabrillo3  ", "NAME.CB3"}) {
+        "--contest TEXT", "--output FILE", "cabrillo3  ", "NAME.CB3", "--rig-model N",
+        "--rig-port PORT", "--rig-speed BAUD"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

@@ -29,6 +29,8 @@ struct ProgramDriver {
   std::optional<Program> program;
   std::optional<int> status;  // set when the program ended
   std::optional<int> endedBySignal;
+  RigOptions rigOptions;  // model 0: no rig, openRig never called
+  RigOpener openRig = OpenRig;
 
   ProgramDriver() { dir.Write("CTCTY.DAT", ShippedCountryFile()); }
 
@@ -37,7 +39,7 @@ struct ProgramDriver {
   ProgramDriver& Start(const std::vector<std::string>& args = {}) {
     std::vector<std::string> commandLine{"miru"};
     commandLine.insert(commandLine.end(), args.begin(), args.end());
-    program.emplace(keys, machine);
+    program.emplace(keys, machine, rigOptions, openRig);
     try {
       status = program->Run(commandLine);
     } catch (const ScriptEnded&) {

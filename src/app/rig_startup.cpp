@@ -1,0 +1,51 @@
+#include "app/rig_startup.h"
+
+#include <string>
+
+#include "display/console.h"
+#include "display/popups.h"
+#include "display/runtime_error.h"
+
+namespace miru {
+namespace {
+
+constexpr int kX1 = 5, kY1 = 9, kX2 = 76, kY2 = 14;
+constexpr std::size_t kTextWidth = kX2 - kX1 - 3;
+
+// Y or N; every other key is no answer and is asked for again.
+bool GoOnWithoutRig(Console& con, const std::string& error) {
+  OpenPopup(con, kX1, kY1, kX2, kY2, " RIG ", 12, 14);
+  con.ClearWindow();
+  con.TextColor(colour::kWhite);
+  con.WriteAt(2, 1, "The rig could not be opened:");
+  con.WriteAt(2, 2, error.substr(0, kTextWidth));
+  con.WriteAt(2, 4, "Go on without the rig? (Y/N) ");
+  for (;;) {
+    const std::uint8_t answer = con.ReadKey();
+    if (answer == 0) {
+      con.ReadKey();  // an extended key is no answer
+      continue;
+    }
+    if (answer == 'Y' || answer == 'y' || answer == 'N' || answer == 'n' || answer == key::kEsc) {
+      ClosePopup(con);
+      return answer == 'Y' || answer == 'y';
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Rig> OpenRigAtStartUp(Console& con, const RigOptions& options,
+                                      const RigOpener& open) {
+  if (options.model == 0) return nullptr;
+  // Opening waits for a silent radio; the operator sees why nothing happens meanwhile.
+  con.WriteAt(1, 1, "Opening the rig (Hamlib model " + std::to_string(options.model) + ")...");
+  con.Refresh();
+  RigOpening opening = open(options);
+  con.ClearWindow();
+  if (opening.rig) return std::move(opening.rig);
+  if (GoOnWithoutRig(con, opening.error)) return nullptr;
+  throw ProgramExit{1, "miru: the rig could not be opened: " + opening.error};
+}
+
+}  // namespace miru
