@@ -117,7 +117,7 @@ void SetRigSpeed(Options& o, std::string_view value) {
   o.rig.speed = *speed;
 }
 
-struct OptionSpec {
+struct OptionRow {
   std::string_view name;  // the long name, without "--"
   char shortName;         // 0: none
   bool takesValue;
@@ -126,7 +126,7 @@ struct OptionSpec {
   void (*apply)(Options& o, std::string_view value);
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"help", 'h', false, "-h, --help", "show this help and exit",
      [](Options& o, std::string_view) { Choose(o, Action::Help, "help"); }},
     {"version", 'V', false, "-V, --version", "show the program's name and version and exit",
@@ -186,7 +186,7 @@ std::size_t PlainArgumentsOf(Action action) {
   }
 }
 
-const OptionSpec* FindOption(std::string_view arg, std::string_view& inlineValue, bool& hasInline) {
+const OptionRow* FindOption(std::string_view arg, std::string_view& inlineValue, bool& hasInline) {
   hasInline = false;
   if (arg.substr(0, 2) == "--") {
     std::string_view name = arg.substr(2);
@@ -195,13 +195,13 @@ const OptionSpec* FindOption(std::string_view arg, std::string_view& inlineValue
       hasInline = true;
       name = name.substr(0, eq);
     }
-    for (const OptionSpec& spec : kOptions) {
-      if (spec.name == name) return &spec;
+    for (const OptionRow& option : kOptions) {
+      if (option.name == name) return &option;
     }
     return nullptr;
   }
-  for (const OptionSpec& spec : kOptions) {
-    if (arg.size() == 2 && spec.shortName != 0 && arg[1] == spec.shortName) return &spec;
+  for (const OptionRow& option : kOptions) {
+    if (arg.size() == 2 && option.shortName != 0 && arg[1] == option.shortName) return &option;
   }
   return nullptr;
 }
@@ -224,28 +224,28 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     std::string_view value;
     bool hasInline = false;
-    const OptionSpec* spec = FindOption(arg, value, hasInline);
-    if (spec == nullptr) {
+    const OptionRow* option = FindOption(arg, value, hasInline);
+    if (option == nullptr) {
       Fail(o, "unknown option '" + arg + "'");
       return o;
     }
-    const std::string shown = "--" + std::string(spec->name);
-    if (!spec->takesValue && hasInline) {
+    const std::string shown = "--" + std::string(option->name);
+    if (!option->takesValue && hasInline) {
       Fail(o, "option '" + shown + "' takes no value");
       return o;
     }
-    if (spec->takesValue && !hasInline) {
+    if (option->takesValue && !hasInline) {
       if (i + 1 == args.size()) {
         Fail(o, "option '" + shown + "' needs a value");
         return o;
       }
       value = args[++i];
     }
-    if (spec->takesValue && value.empty()) {
+    if (option->takesValue && value.empty()) {
       Fail(o, "option '" + shown + "' needs a value that is not empty");
       return o;
     }
-    spec->apply(o, value);
+    option->apply(o, value);
     if (o.action == Action::Usage) return o;
   }
   if (plain.size() > PlainArgumentsOf(o.action)) {
@@ -284,11 +284,11 @@ std::string HelpText() {
       "Log the Portugal Day DX Contest NAME (up to 8 characters) in this folder, or\n"
       "pick one of the contests here when NAME is not given.\n\n";
   std::size_t width = 0;
-  for (const OptionSpec& spec : kOptions) width = std::max(width, spec.synopsis.size());
-  for (const OptionSpec& spec : kOptions) {
-    std::string line = "  " + std::string(spec.synopsis);
+  for (const OptionRow& option : kOptions) width = std::max(width, option.synopsis.size());
+  for (const OptionRow& option : kOptions) {
+    std::string line = "  " + std::string(option.synopsis);
     line.resize(2 + width + 2, ' ');
-    text += line + std::string(spec.help) + "\n";
+    text += line + std::string(option.help) + "\n";
   }
   text += "\nFORMAT of --export, and the file NAME.EXT written:\n";
   for (const ExportFormat& format : ExportFormats()) {
