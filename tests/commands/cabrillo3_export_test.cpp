@@ -1,5 +1,5 @@
-// The Cabrillo 3.0 file: its header tag by tag against the tags and values of the published
-// specification, its QSO lines field by field, and ASCII only.
+// The Cabrillo 3.0 file: its header tag by tag against the tags and values WWROF publishes for
+// the format, its QSO lines field by field, and ASCII only.
 
 #include "commands/cabrillo3_export.h"
 
