@@ -1,8 +1,10 @@
 #include "contestlog/call_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "contestlog/contest_log.h"
@@ -25,15 +27,21 @@ Packed PackField(const FixedText<14>& field) {
   return packed;
 }
 
-constexpr Packed kNoCall{};    // the packing of an empty text made afresh
-constexpr int kOneByOne = 64;  // more new contacts than this are indexed all at once
+constexpr Packed kNoCall{};  // the packing of an empty text made afresh
 
-// Characters of calls as 38 symbols, every other character as the last: a pair or triple
-// of symbols then numbers a list of its own. Calls that share only a list's symbols, not its
-// characters, are told apart by the test of the whole text.
+// Two words compared inline: the array's own comparison calls memcmp.
+bool Same(const Packed& a, const Packed& b) { return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0; }
+constexpr int kOneByOne = 64;  // a first build of more contacts than this is made at once
+constexpr int kNoContact = std::numeric_limits<int>::max();
+
+// Characters of calls as 38 symbols, every other character as the last: a pair of symbols
+// numbers a list of its own, a triple one of 4096 lists by its hash. Calls that share only a
+// list, not the characters, are told apart by the test of the whole text; the tables stay
+// small enough for the cache.
 constexpr std::size_t kSymbols = 38;
 constexpr std::size_t kPairs = kSymbols * kSymbols;
-constexpr std::size_t kGrams = kPairs + kPairs * kSymbols;
+constexpr int kTripleBits = 12;
+constexpr std::size_t kGrams = kPairs + (std::size_t{1} << kTripleBits);
 
 constexpr std::array<std::uint8_t, 256> kSymbolOf = [] {
   std::array<std::uint8_t, 256> table{};
@@ -48,7 +56,10 @@ constexpr std::array<std::uint8_t, 256> kSymbolOf = [] {
 
 std::size_t Symbol(char c) { return kSymbolOf[static_cast<unsigned char>(c)]; }
 std::size_t PairId(const char* p) { return Symbol(p[0]) * kSymbols + Symbol(p[1]); }
-std::size_t TripleId(const char* p) { return kPairs + PairId(p) * kSymbols + Symbol(p[2]); }
+std::size_t TripleId(const char* p) {
+  const auto symbols = static_cast<std::uint32_t>(PairId(p) * kSymbols + Symbol(p[2]));
+  return kPairs + ((symbols * 2654435761u) >> (32 - kTripleBits));
+}
 
 // Each pair and each triple of a call; one that recurs in the call comes more than once.
 template <typename F>
@@ -74,42 +85,158 @@ void EraseSorted(std::vector<int>& list, int i) {
   if (at != list.end() && *at == i) list.erase(at);
 }
 
+// The top bits of a multiplied mix: the low bits of a short call's words hardly differ.
+std::size_t BucketOf(const CallIndex& index, const Packed& normalised) {
+  const std::uint64_t mix = (normalised[0] * 0x9E3779B97F4A7C15ull) ^ normalised[1];
+  const int bits = std::countr_zero(index.heads.size());
+  return static_cast<std::size_t>((mix * 0xD6E8FEB86659FD93ull) >> (64 - bits));
+}
+
+// Into its bucket's chain, which stays in log order.
+void Chain(CallIndex& index, int i) {
+  const auto at = static_cast<std::size_t>(i);
+  int& head = index.heads[BucketOf(index, index.normalised[at])];
+  if (head == 0 || head > i) {
+    index.nextSame[at] = head;
+    head = i;
+    return;
+  }
+  int p = head;
+  while (index.nextSame[static_cast<std::size_t>(p)] != 0 &&
+         index.nextSame[static_cast<std::size_t>(p)] < i) {
+    p = index.nextSame[static_cast<std::size_t>(p)];
+  }
+  index.nextSame[at] = index.nextSame[static_cast<std::size_t>(p)];
+  index.nextSame[static_cast<std::size_t>(p)] = i;
+}
+
+void Unchain(CallIndex& index, int i) {
+  const auto at = static_cast<std::size_t>(i);
+  int* link = &index.heads[BucketOf(index, index.normalised[at])];
+  while (*link != 0 && *link != i) link = &index.nextSame[static_cast<std::size_t>(*link)];
+  if (*link == i) *link = index.nextSame[at];
+  --index.chained;
+}
+
+// At most half the buckets in use keeps the chains short. A larger table chains again every
+// contact indexed but `except`, each chain built from its end.
+void Rechain(CallIndex& index, int except) {
+  index.heads.assign(std::max<std::size_t>(64, index.heads.size() * 4), 0);
+  for (int i = index.seen; i >= 1; --i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (i == except || Same(index.normalised[at], kNoCall)) continue;
+    int& head = index.heads[BucketOf(index, index.normalised[at])];
+    index.nextSame[at] = head;
+    head = i;
+  }
+}
+
 void AddNormalised(CallIndex& index, int i) {
   const auto at = static_cast<std::size_t>(i);
   index.normalised[at] = PackField(NormaliseCall(index.calls[at]));
-  if (index.normalised[at] != kNoCall) InsertSorted(index.byNormalised[index.normalised[at]], i);
+  if (Same(index.normalised[at], kNoCall)) return;
+  if ((index.chained + 1) * 2 > index.heads.size()) Rechain(index, i);
+  Chain(index, i);
+  ++index.chained;
 }
 
+// A contact indexed after the first build has its grams in the added lists.
 void AddEntry(CallIndex& index, int i) {
   AddNormalised(index, i);
-  ForEachGram(index.calls[static_cast<std::size_t>(i)],
-              [&](std::size_t id) { InsertSorted(index.byGram[id], i); });
+  ForEachGram(index.calls[static_cast<std::size_t>(i)], [&](std::size_t id) {
+    InsertSorted(index.added[static_cast<std::uint32_t>(id)], i);
+  });
 }
 
-// Contacts first..last, new to the index, all at once: each list grows once.
-void AddEntries(CallIndex& index, int first, int last) {
-  index.byNormalised.reserve(static_cast<std::size_t>(last));
-  std::vector<std::uint32_t> counts(kGrams);
-  for (int i = first; i <= last; ++i) {
+// The log's contacts 1..last at once, as a load has them: one array of lists, each filled in
+// log order. A gram that recurs in a call, or two of its triples in one list, count once.
+void BuildBase(CallIndex& index, int last) {
+  index.heads.assign(std::bit_ceil(static_cast<std::size_t>(last) * 2), 0);
+  // Each list's size and then its next place, beside the last contact put in it: one cache
+  // line a gram.
+  struct Fill {
+    std::uint32_t at = 0;
+    int last = 0;
+  };
+  std::vector<Fill> fill(kGrams);
+  for (int i = 1; i <= last; ++i) {
     AddNormalised(index, i);
-    ForEachGram(index.calls[static_cast<std::size_t>(i)], [&](std::size_t id) { ++counts[id]; });
+    ForEachGram(index.calls[static_cast<std::size_t>(i)], [&](std::size_t id) {
+      if (fill[id].last == i) return;
+      fill[id].last = i;
+      ++fill[id].at;
+    });
   }
+  std::vector<std::uint32_t>& start = index.baseStart;
+  start.resize(kGrams + 1);
+  std::uint32_t total = 0;
   for (std::size_t id = 0; id < kGrams; ++id) {
-    if (counts[id] != 0) index.byGram[id].reserve(index.byGram[id].size() + counts[id]);
+    start[id] = total;
+    total += fill[id].at;
+    fill[id].at = start[id];
   }
-  for (int i = first; i <= last; ++i) {
-    ForEachGram(index.calls[static_cast<std::size_t>(i)],
-                [&](std::size_t id) { InsertSorted(index.byGram[id], i); });
+  start[kGrams] = total;
+  index.base.resize(total);
+  for (int i = 1; i <= last; ++i) {
+    ForEachGram(index.calls[static_cast<std::size_t>(i)], [&](std::size_t id) {
+      if (fill[id].last == -i) return;
+      fill[id].last = -i;
+      index.base[fill[id].at++] = static_cast<std::uint16_t>(i);
+    });
+    index.inBase[static_cast<std::size_t>(i)] = 1;
   }
 }
 
 void RemoveEntry(CallIndex& index, int i) {
   const auto at = static_cast<std::size_t>(i);
-  if (index.normalised[at] != kNoCall) {
-    const auto found = index.byNormalised.find(index.normalised[at]);
-    if (found != index.byNormalised.end()) EraseSorted(found->second, i);
+  if (!Same(index.normalised[at], kNoCall)) Unchain(index, i);
+  // The base lists keep the contact; walks pass over it from now on.
+  if (index.inBase[at]) {
+    index.inBase[at] = 0;
+    return;
   }
-  ForEachGram(index.calls[at], [&](std::size_t id) { EraseSorted(index.byGram[id], i); });
+  ForEachGram(index.calls[at], [&](std::size_t id) {
+    const auto found = index.added.find(static_cast<std::uint32_t>(id));
+    if (found != index.added.end()) EraseSorted(found->second, i);
+  });
+}
+
+// The contacts of one gram's lists in log order: the base list's still valid, the added list's.
+struct GramWalk {
+  const std::uint16_t* base = nullptr;
+  const std::uint16_t* baseEnd = nullptr;
+  const int* added = nullptr;
+  const int* addedEnd = nullptr;
+  std::size_t size() const {
+    return static_cast<std::size_t>((baseEnd - base) + (addedEnd - added));
+  }
+  // The next contact, kNoContact after the last.
+  int Next(const std::vector<std::uint8_t>& inBase) {
+    while (true) {
+      if (base != baseEnd && (added == addedEnd || *base < *added)) {
+        const int i = *base++;
+        if (inBase[static_cast<std::size_t>(i)]) return i;
+      } else if (added != addedEnd) {
+        return *added++;
+      } else {
+        return kNoContact;
+      }
+    }
+  }
+};
+
+GramWalk WalkOf(const CallIndex& index, std::size_t id) {
+  GramWalk walk;
+  if (!index.baseStart.empty()) {
+    walk.base = index.base.data() + index.baseStart[id];
+    walk.baseEnd = index.base.data() + index.baseStart[id + 1];
+  }
+  const auto found = index.added.find(static_cast<std::uint32_t>(id));
+  if (found != index.added.end()) {
+    walk.added = found->second.data();
+    walk.addedEnd = walk.added + found->second.size();
+  }
+  return walk;
 }
 
 std::vector<int> PlainScan(const ContestLog& log, std::string_view text, int last, int skip,
@@ -155,13 +282,18 @@ void RefreshCallIndex(ContestLog& log, int last, int skip) {
     ci.calls.resize(size);
     ci.normalised.resize(size);
     ci.pending.resize(size);
-    if (ci.byGram.empty()) ci.byGram.resize(kGrams);
+    ci.inBase.resize(size);
+    ci.nextSame.resize(size);
     for (int i = ci.seen + 1; i <= last; ++i)
       ci.calls[static_cast<std::size_t>(i)] = log.at(i).call;
-    if (last - ci.seen > kOneByOne) {
-      AddEntries(ci, ci.seen + 1, last);
+    if (ci.seen == 0 && last > kOneByOne) {
+      BuildBase(ci, last);
     } else {
-      for (int i = ci.seen + 1; i <= last; ++i) AddEntry(ci, i);
+      // One at a time, so that a larger chain table takes in those already added.
+      for (int i = ci.seen + 1; i <= last; ++i) {
+        AddEntry(ci, i);
+        ci.seen = i;
+      }
     }
     ci.seen = last;
   }
@@ -182,11 +314,11 @@ std::vector<int> ContactsWithNormalisedCall(const CallIndex& index, const FixedT
                                             int last) {
   std::vector<int> found;
   if (normalised.empty()) return found;
-  const auto it = index.byNormalised.find(PackField(FixedText<14>(normalised.view())));
-  if (it == index.byNormalised.end()) return found;
-  for (int i : it->second) {
-    if (i > last) break;
-    found.push_back(i);
+  if (index.heads.empty()) return found;
+  const Packed wanted = PackField(FixedText<14>(normalised.view()));
+  for (int i = index.heads[BucketOf(index, wanted)]; i != 0 && i <= last;
+       i = index.nextSame[static_cast<std::size_t>(i)]) {
+    if (Same(index.normalised[static_cast<std::size_t>(i)], wanted)) found.push_back(i);
   }
   return found;
 }
@@ -200,10 +332,12 @@ std::vector<int> ContactsContaining(ContestLog& log, std::string_view text, int 
   const CallIndex& ci = log.callIndex;
   // The contacts holding the rarest of the text's pairs (a text of two) or triples, each then
   // tested for the whole text.
-  const std::vector<int>* rarest = nullptr;
+  GramWalk rarest;
+  bool first = true;
   auto consider = [&](std::size_t id) {
-    const std::vector<int>& list = ci.byGram[id];
-    if (!rarest || list.size() < rarest->size()) rarest = &list;
+    const GramWalk walk = WalkOf(ci, id);
+    if (first || walk.size() < rarest.size()) rarest = walk;
+    first = false;
   };
   if (text.size() == 2) {
     consider(PairId(text.data()));
@@ -211,8 +345,7 @@ std::vector<int> ContactsContaining(ContestLog& log, std::string_view text, int 
     for (std::size_t at = 0; at + 3 <= text.size(); ++at) consider(TripleId(text.data() + at));
   }
   std::vector<int> found;
-  for (int i : *rarest) {
-    if (i > last) break;
+  for (int i = rarest.Next(ci.inBase); i <= last; i = rarest.Next(ci.inBase)) {
     if (i == skip || !CallContains(log.at(i), text)) continue;
     found.push_back(i);
     if (found.size() == limit) break;

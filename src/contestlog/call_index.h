@@ -24,19 +24,21 @@ struct QsoRecord;
 struct CallIndex {
   // A normalised call's 16 bytes as two words, a cheap key.
   using Packed = std::array<std::uint64_t, 2>;
-  struct PackedHash {
-    std::size_t operator()(const Packed& p) const {
-      return static_cast<std::size_t>((p[0] * 0x9E3779B97F4A7C15ull) ^ (p[1] + (p[0] >> 29)));
-    }
-  };
   int seen = 0;                       // contacts 1..seen have entries
   std::vector<FixedText<14>> calls;   // by contact: the call its entry was made from
   std::vector<Packed> normalised;     // by contact: NormaliseCall of that call
   std::vector<std::uint8_t> pending;  // by contact: reported changed since its entry was made
   std::vector<int> changed;           // the contacts marked pending
-  // Contacts in log order: of each normalised call, and of each pair and triple of characters.
-  std::unordered_map<Packed, std::vector<int>, PackedHash> byNormalised;
-  std::vector<std::vector<int>> byGram;  // by pair or triple of symbols (call_index.cpp)
+  // Contacts with a normalised call chained by bucket of its hash, each chain in log order.
+  std::vector<int> heads;     // by bucket: the chain's first contact, 0 for none
+  std::vector<int> nextSame;  // by contact: the next of its chain, 0 at the end
+  std::size_t chained = 0;
+  // Of each pair and triple of symbols (call_index.cpp): the lists of the first build, one
+  // array, by list from baseStart; and of contacts indexed since, by list.
+  std::vector<std::uint16_t> base;  // a contact number has four digits
+  std::vector<std::uint32_t> baseStart;
+  std::vector<std::uint8_t> inBase;  // by contact: its base entries hold its call
+  std::unordered_map<std::uint32_t, std::vector<int>> added;
 };
 
 // Whether the text occurs in the contact's call; an empty text occurs in no call.
