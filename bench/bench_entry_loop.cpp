@@ -173,23 +173,28 @@ void EditsOfContact5(benchmark::State& state, const std::filesystem::path& base)
   state.SetLabel("CPU time per edit, Alt-B and 4 Downs included");
 }
 
-// The live list of matching calls runs on every typed call character. A text that no call of a
-// full log holds is its slowest case: all 3000 calls are searched and none ends the search.
-void LiveListCharacters(benchmark::State& state, const std::filesystem::path& base) {
+// The live list of matching calls runs on every typed call character, on a full log. "ZZ" is in
+// 4 calls and "ZZQ" in none: a plain search walks all 3000 calls for each. "CT" is in 254 and
+// "CTQ" in none, so each key of the second draws 24 calls or clears them.
+void LiveListCharacters(benchmark::State& state, const std::filesystem::path& base,
+                        std::string_view typed = "ZZ") {
   for (auto _ : state) {
     const double seconds = TimeTyping(
         base,
         [&](HeadlessFrontEnd& keys) {
-          keys.Type("ZZ");
+          keys.Type(typed);
           for (int i = 0; i < kTypedPerRun; ++i) keys.Key('Q').Key(key::kBackspace);
         },
         kMaxCapacity);
     state.SetIterationTime(seconds / (2 * kTypedPerRun));
   }
-  state.SetLabel("CPU time per typed call character, 3000 calls searched");
+  state.SetLabel("CPU time per typed call character, 3000 calls logged");
 }
 
 void BM_LiveListCharacter(benchmark::State& state) { LiveListCharacters(state, "/dev/shm"); }
+void BM_LiveListCharacterDrawn(benchmark::State& state) {
+  LiveListCharacters(state, "/dev/shm", "CT");
+}
 void BM_NewContact(benchmark::State& state) { NewContacts(state, "/dev/shm"); }
 void BM_NewContactWithRig(benchmark::State& state) { NewContactsWithRig(state, "/dev/shm"); }
 void BM_EditContact5(benchmark::State& state) { EditsOfContact5(state, "/dev/shm"); }
@@ -205,6 +210,10 @@ void BM_NewContactOnLogOfOnDisk(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LiveListCharacter)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_LiveListCharacterDrawn)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(50);
 BENCHMARK(BM_NewContact)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewContactWithRig)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditContact5)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "contestlog/band_book.h"
+#include "contestlog/call_index.h"
 #include "contestlog/contest_log.h"
 #include "contestlog/qso_record.h"
 
@@ -79,23 +81,43 @@ void LoadAsBefore(ContestLog& log, BandBook& book, const std::filesystem::path& 
 template <typename Load>
 void TimeLoads(benchmark::State& state, Load load) {
   const LogOnShm file;
+  // The log of one load is destroyed while the next one's timing is paused: freeing it is no
+  // part of a load.
+  std::optional<ContestLog> log;
   for (auto _ : state) {
     state.PauseTiming();
-    ContestLog log;
-    AllocateLog(log, std::uint64_t{kMaxCapacity} * kBytesPerContact);
+    log.emplace();
+    AllocateLog(*log, std::uint64_t{kMaxCapacity} * kBytesPerContact);
     BandBook book;
     state.ResumeTiming();
-    load(log, book, file.path);
+    load(*log, book, file.path);
     benchmark::DoNotOptimize(book.totals);
   }
   state.SetLabel("3000 contacts");
 }
 
 void BM_LoadLogFile(benchmark::State& state) { TimeLoads(state, LoadLogFile); }
+// The part of LoadLogFile that indexes the calls for the duplicate check and the live list.
+void BM_CallIndexOfLoadedLog(benchmark::State& state) {
+  const LogOnShm file;
+  ContestLog log;
+  AllocateLog(log, std::uint64_t{kMaxCapacity} * kBytesPerContact);
+  BandBook book;
+  LoadLogFile(log, book, file.path);
+  for (auto _ : state) {
+    state.PauseTiming();
+    log.callIndex = {};
+    state.ResumeTiming();
+    RefreshCallIndex(log, log.logged(), 0);
+    benchmark::DoNotOptimize(log.callIndex.seen);
+  }
+  state.SetLabel("3000 contacts");
+}
 void BM_LoadLogFileAsBefore(benchmark::State& state) { TimeLoads(state, LoadAsBefore); }
 
 BENCHMARK(BM_LoadLogFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadLogFileAsBefore)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CallIndexOfLoadedLog)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace miru

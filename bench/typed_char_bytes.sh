@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Bytes the terminal front end writes for each key typed into the call field, read from the
-# pane's output in tmux: the characters of a call, then the editing keys. Each burst of keys
-# starts just after the clock's once-a-second repaint and ends well before the next, so no
-# repaint falls in a measured key. Usage: bench/typed_char_bytes.sh [path-to-miru]
+# pane's output in tmux: the characters of a call that no logged call contains, so that the
+# live list stays empty, then the editing keys; then, apart, the characters of a call that
+# logged calls contain, whose keys redraw the live list. Each burst of keys starts just after
+# the clock's once-a-second repaint and ends well before the next, so no repaint falls in a
+# measured key. Usage: bench/typed_char_bytes.sh [path-to-miru] [call-in-no-list] [listed-call]
+# (defaults: QX9QXQ and CT1ABC, on the demo contest).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 miru=$(realpath "${1:-$root/build/miru}")
+unlisted=${2:-QX9QXQ}
+listed=${3:-CT1ABC}
 [ -x "$miru" ] || { echo "no program at $miru" >&2; exit 1; }
 work=$(mktemp -d)
 sock=miru-bytes-$$
@@ -42,8 +47,13 @@ measure() {  # label, then the tmux key
   counts+=($((after - before)))
 }
 
+# Typed once unmeasured and wiped: its first list clears the duplicate window of the start-up.
+tmux -L "$sock" send-keys -t b -l "$unlisted"
+sleep 0.2
+tmux -L "$sock" send-keys -t b M-w
+sleep 0.2
 after_clock
-for c in C T 1 A B C D E F G; do measure "$c" -l "$c"; done
+for ((i = 0; i < ${#unlisted}; i++)); do measure "${unlisted:i:1}" -l "${unlisted:i:1}"; done
 call_counts=("${counts[@]}")
 counts=()
 after_clock
@@ -57,6 +67,19 @@ measure Home Home
 measure Del DC
 measure "Ctrl-End" C-End
 
-median=$(printf '%s\n' "${call_counts[@]}" | sort -n | sed -n "$(((${#call_counts[@]} + 1) / 2))p")
-most=$(printf '%s\n' "${call_counts[@]}" "${counts[@]}" | sort -n | tail -1)
+edit_counts=("${counts[@]}")
+
+# The call that the live list shows calls for, on an emptied entry line.
+tmux -L "$sock" send-keys -t b M-w
+sleep 0.2
+counts=()
+after_clock
+for ((i = 0; i < ${#listed}; i++)); do measure "${listed:i:1} (list)" -l "${listed:i:1}"; done
+list_counts=("${counts[@]}")
+
+median_of() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+median=$(median_of "${call_counts[@]}")
+most=$(printf '%s\n' "${call_counts[@]}" "${edit_counts[@]}" | sort -n | tail -1)
 echo "median per call character: $median bytes (target 1); most for any key: $most (target at most 8)"
+echo "characters of $listed, redrawing the live list: median $(median_of "${list_counts[@]}")," \
+  "most $(printf '%s\n' "${list_counts[@]}" | sort -n | tail -1) bytes"

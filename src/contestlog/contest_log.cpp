@@ -45,6 +45,7 @@ FixedText<4> ContactNumberText(int index) {
 
 void AllocateLog(ContestLog& log, std::uint64_t freeBytes) {
   log.slots.clear();
+  log.callIndex = {};
   log.capacity = CapacityFor(freeBytes);
   EnsureSlots(log);
   log.current = 1;
@@ -73,6 +74,10 @@ void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& p
   log.at(log.next).reportSent = "59";
   log.at(log.next).reportReceived = "59";
   log.current = n;
+  // Every call may be another now. Indexed here, with the rest of the start-up, the log's calls
+  // cost the first typed contact nothing.
+  log.callIndex = {};
+  RefreshCallIndex(log, n, 0);
 }
 
 void WriteQso(const ContestLog& log, int index, const std::filesystem::path& path) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "contestlog/normalised_calls.h"
+#include "contestlog/call_index.h"
 #include "contestlog/qso_record.h"
 
 namespace miru {
@@ -21,9 +21,9 @@ struct ContestLog {
   // stands for the entry line of a full log, which can never be finished.
   std::vector<QsoRecord> slots;
   std::uint16_t capacity = 0;
-  int current = 1;  // the record being edited, 1..next
-  int next = 1;     // the number the next new contact gets; contacts 1..next-1 are logged
-  NormalisedCalls normalisedCalls;  // the duplicate check's, validated against each call
+  int current = 1;      // the record being edited, 1..next
+  int next = 1;         // the number the next new contact gets; contacts 1..next-1 are logged
+  CallIndex callIndex;  // for the duplicate check and the live list; see NoteCallChanged
 
   QsoRecord& at(int index) { return slots.at(static_cast<std::size_t>(index)); }
   const QsoRecord& at(int index) const { return slots.at(static_cast<std::size_t>(index)); }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <type_traits>
 
 #include "contestlog/band_book.h"
+#include "contestlog/call_index.h"
 #include "contestlog/contest_log.h"
 #include "contestlog/log_view.h"
 #include "display/console.h"
@@ -72,66 +72,6 @@ void WriteDupeMarking(Console& con, const LogView& view, std::string_view call) 
   con.TextColor(colour::kWhite);
 }
 
-using Packed = NormalisedCalls::Packed;
-
-// A call field's bytes as they lie in the record, bytes after the text included: those are
-// kept as read and change only with the field, so an equal packing is an unchanged call. A text
-// made afresh has zeros after its characters, so equal texts made afresh pack equal too. The
-// two words overlap in byte 7 and are loaded straight from the field.
-static_assert(std::is_trivially_copyable_v<FixedText<14>> && sizeof(FixedText<14>) == 15);
-Packed PackField(const FixedText<14>& field) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&field);
-  Packed packed;
-  std::memcpy(&packed[0], bytes, 8);
-  std::memcpy(&packed[1], bytes + 7, 8);
-  return packed;
-}
-
-// Two words compared inline: the array's own comparison calls memcmp, for every contact.
-bool Same(const Packed& a, const Packed& b) { return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0; }
-
-constexpr Packed kNoCall{};  // the packing of an empty text made afresh
-
-void Reindex(NormalisedCalls& index, int i, const Packed& field, const FixedText<14>& call) {
-  const auto at = static_cast<std::size_t>(i);
-  if (!Same(index.normalised[at], kNoCall)) {
-    std::vector<int>& old = index.contacts[index.normalised[at]];
-    std::erase(old, i);
-  }
-  index.fields[at] = field;
-  index.normalised[at] = PackField(NormaliseCall(call));
-  if (!Same(index.normalised[at], kNoCall)) index.contacts[index.normalised[at]].push_back(i);
-}
-
-// Brings the entries of contacts 1..last up to their call fields.
-void Validate(NormalisedCalls& index, const ContestLog& log, int last) {
-  const auto size = static_cast<std::size_t>(last) + 1;
-  if (index.fields.size() < size) {
-    index.fields.resize(size);
-    index.normalised.resize(size);
-  }
-  for (int i = 1; i <= last; ++i) {
-    const FixedText<14>& call = log.slots[static_cast<std::size_t>(i)].call;
-    const Packed field = PackField(call);
-    if (!Same(field, index.fields[static_cast<std::size_t>(i)])) Reindex(index, i, field, call);
-  }
-}
-
-// The contacts 1..last whose normalised call is wanted, in order.
-std::vector<int> Matches(NormalisedCalls& index, const ContestLog& log, int last,
-                         const FixedText<14>& wanted) {
-  std::vector<int> found;
-  if (wanted.empty() || last < 1) return found;
-  Validate(index, log, last);
-  const auto it = index.contacts.find(PackField(wanted));
-  if (it == index.contacts.end()) return found;
-  for (int i : it->second) {
-    if (i <= last) found.push_back(i);
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
 }  // namespace
 
 FixedText<14> NormaliseCall(std::string_view call) {
@@ -172,7 +112,8 @@ bool CheckDupe(Console& con, ContestLog& log, const BandBook& book, const LogVie
   const FixedText<14> wanted = NormaliseCall(givenCall);
   // Only contacts before the current one count; a full log's entry line is the last slot.
   const int last = std::min(log.current - 1, static_cast<int>(log.slots.size()) - 1);
-  for (int i : Matches(log.normalisedCalls, log, last, wanted)) {
+  if (last >= 1 && !wanted.empty()) RefreshCallIndex(log, last, log.current);
+  for (int i : ContactsWithNormalisedCall(log.callIndex, wanted, last)) {
     const QsoRecord& qso = log.at(i);
     // A contact on a band that is none of the six has no row to be listed on.
     const BandIndex row = BandIndexOf(qso.band);

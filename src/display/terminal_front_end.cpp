@@ -558,7 +558,7 @@ std::string TerminalFrontEnd::UpOrDown(int row) const {
   if (best.empty()) best = Cached(caps_.cup, row - 1, termColumn_ - 1);
   const int n = row < termRow_ ? termRow_ - row : row - termRow_;
   TakeShorter(best, Repeated(row < termRow_ ? caps_.cuu1 : caps_.cud1, n));
-  TakeShorter(best, Param(row < termRow_ ? caps_.cuu : caps_.cud, n));
+  TakeShorter(best, Cached(row < termRow_ ? caps_.cuu : caps_.cud, n));
   return best;
 }
 

@@ -277,7 +277,9 @@ class FieldEditor {
   }
 
   void CallChanged() {
-    if (kind_ == FieldKind::Call) s_.editor.callTyped = true;
+    if (kind_ != FieldKind::Call) return;
+    s_.editor.callTyped = true;
+    NoteCallChanged(s_.log, s_.log.current);
   }
 
   bool Accepts(char ch) const {
@@ -460,6 +462,7 @@ void WipeEntryLine(Session& s, int index) {
   qso.date.Clear();
   qso.time.Clear();
   qso.call.Clear();
+  NoteCallChanged(s.log, index);
   qso.exchangeReceived.Clear();
   qso.reportSent = kDefaultReport;
   qso.reportReceived = kDefaultReport;

@@ -73,6 +73,7 @@ struct CheckedCall {
 bool RefusedAsFull(Session& s) {
   if (!OnEntryLine(s) || !s.log.full()) return false;
   s.log.currentRecord().call.Clear();
+  NoteCallChanged(s.log, s.log.current);
   ShowMessageLine(s.con, 19, kLogFullMessage);
   return true;
 }
@@ -122,6 +123,7 @@ Step CallStep(Session& s, EditorExitCode callExit, CheckedCall& checked) {
   WriteField(s, 29, qso.band);
   if (command) {
     qso.call.Clear();
+    NoteCallChanged(s.log, s.log.current);
     return Step::Line;
   }
   if (RefusedAsFull(s)) return Step::Line;

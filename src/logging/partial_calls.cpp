@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kListFirstColumn = 3, kListColumnStep = 14, kListLastColumn = 46;
 constexpr int kListRows = 6;
+// Columns 3, 17, 31 and 45 of six calls each.
+constexpr std::size_t kListShown =
+    kListRows * ((kListLastColumn - kListFirstColumn) / kListColumnStep + 1);
 constexpr int kLinesPerPage = 6;
 constexpr std::size_t kPaddedCall = 14;
 
@@ -45,20 +48,13 @@ void WriteCheckLine(Console& con, const QsoRecord& qso) {
 
 }  // namespace
 
-bool CallContains(const QsoRecord& qso, std::string_view text) {
-  return !text.empty() && qso.call.view().find(text) != std::string_view::npos;
-}
-
 void LivePartialList(Session& s, std::string_view call) {
   Console& con = s.con;
   const int x = con.WhereX(), y = con.WhereY();
   OpenInfoWindow(con);
   int column = kListFirstColumn, line = 1;
-  for (int i = 1; i < s.log.next && column <= kListLastColumn; ++i) {
-    if (i == s.log.current) continue;
-    const QsoRecord& qso = s.log.at(i);
-    if (!CallContains(qso, call)) continue;
-    con.WriteAt(column, line, qso.call);
+  for (int i : ContactsContaining(s.log, call, s.log.next - 1, s.log.current, kListShown)) {
+    con.WriteAt(column, line, s.log.at(i).call);
     if (++line > kListRows) {
       line = 1;
       column += kListColumnStep;

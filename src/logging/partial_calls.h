@@ -5,13 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "contestlog/call_index.h"  // CallContains
+
 namespace miru {
 
 struct Session;
-struct QsoRecord;
-
-// Whether the text occurs in the contact's call; an empty text occurs in no call.
-bool CallContains(const QsoRecord& qso, std::string_view text);
 
 // The calls of the logged contacts other than the current one that contain the text, in log
 // order, in four columns of six in the information window; the first 24 only. Nothing is read;

@@ -217,6 +217,7 @@ NoteFieldResult EditNoteField(Console& con, Notebook& notebook, int x, int row, 
 
 void CopyNoteToEntryLine(Session& s, const NoteRecord& note) {
   s.log.at(s.log.next).call = note.call;
+  NoteCallChanged(s.log, s.log.next);
   const int row = s.view.currentRow + (s.log.next - s.log.current);
   if (row < 1 || row > kLogRows) return;
   SelectLogWindow(s.con);

@@ -22,6 +22,7 @@ constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r
 constexpr std::uint8_t kNotice = 0x5F;    // white on magenta
 constexpr std::uint8_t kInfo = 0x1F;      // white on blue
 constexpr std::uint8_t kDupeLine = 0x1C;  // light red on blue
+constexpr int kInfoWindowY1Row = 19;      // the information window's first screen row
 
 // Screen position of a log window cell (window columns 2-60, rows 7-17).
 int ScreenColumn(int logColumn) { return logColumn + 1; }
@@ -356,6 +357,38 @@ TEST(EntryLoop, AnEditedContactRewritesOnlyItsRecordAndRecountsTheLog) {
   EXPECT_EQ(d.session().log.current, 4);
   EXPECT_EQ(d.session().view.currentRow, 4);
   EXPECT_EQ(d.session().log.next, 6);
+}
+
+// The live list and the duplicate check keep their calls from one key to the next: an older
+// call edited in between is found by its new text and no longer by its old one.
+TEST(EntryLoop, AnOlderCallEditedIsListedAndCheckedByItsNewText) {
+  Contest d(5);
+  auto infoRow = [&](int line) { return d.Row(kInfoWindowY1Row + line - 1, 1, 61); };
+  d.keys.Type("EA3X").Extended(key::kInsert).Then([&] {
+    EXPECT_NE(infoRow(4).find("EA3X"), std::string::npos);
+    EXPECT_EQ(d.Attr(8, 22), kDupeLine);
+  });
+  d.keys.Extended(key::kAltW);
+  for (int i = 0; i < 3; ++i) d.keys.Extended(key::kUp);
+  for (int i = 0; i < 4; ++i) d.keys.Key(key::kBackspace);
+  d.keys.Type("DL7QQ\r\r\r");
+  for (int i = 0; i < 3; ++i) d.keys.Key(key::kBackspace);
+  d.keys.Type("17\r").Extended(key::kDown).Extended(key::kDown);
+  d.keys.Type("DL7").Then([&] {
+    EXPECT_EQ(d.session().log.current, d.session().log.next);
+    EXPECT_EQ(infoRow(1).substr(2, 6), "DL7QQ ");
+  });
+  d.keys.Type("QQ").Extended(key::kInsert).Then([&] {
+    EXPECT_NE(infoRow(4).find("   3   10.06.26 1200 DL7QQ 59 59017"), std::string::npos);
+    EXPECT_EQ(d.Attr(8, 22), kDupeLine);
+  });
+  d.keys.Extended(key::kAltW).Type("EA3").Then([&] {
+    for (int line = 1; line <= 7; ++line) EXPECT_EQ(infoRow(line), std::string(61, ' ')) << line;
+  });
+  d.keys.Type("X").Extended(key::kInsert).Then([&] {
+    EXPECT_EQ(infoRow(4), " 20 " + std::string(57, ' '));
+  });
+  d.Run();
 }
 
 TEST(EntryLoop, AFullLogRefusesTheNextContact) {

@@ -161,6 +161,7 @@ TEST(CheckDupe, LooksOnlyAtContactsBeforeTheCurrentOne) {
   EXPECT_EQ(f.InfoRow(4), Padded(" 20 "));
 
   log.at(9).call = "CT1ABC";
+  NoteCallChanged(log, 9);
   EXPECT_TRUE(CheckDupe(f.con, log, BandBook{}, f.view, "CT1ABC", "20 "));
 }
 
@@ -207,24 +208,30 @@ TEST(CheckDupe, KeptNormalisedCallsAnswerAsAFreshCheckAfterEdits) {
   log.current = 31;
   for (int step = 0; step < 300; ++step) {
     switch (random() % 4) {
-      case 0:  // an older call edited
-        log.at(1 + static_cast<int>(random() % 30)).call = pick(calls);
+      case 0: {  // an older call edited
+        const int i = 1 + static_cast<int>(random() % 30);
+        log.at(i).call = pick(calls);
+        NoteCallChanged(log, i);
         break;
-      case 1:  // a record replaced whole, as a reload does
-        log.at(1 + static_cast<int>(random() % 30)) =
-            testing::MakeQso(1, Contact{pick(calls), pick(bands)});
+      }
+      case 1: {  // a record replaced whole
+        const int i = 1 + static_cast<int>(random() % 30);
+        log.at(i) = testing::MakeQso(1, Contact{pick(calls), pick(bands)});
+        NoteCallChanged(log, i);
         break;
+      }
       case 2:  // an older contact opened for editing, or back to the entry line
         log.current = 1 + static_cast<int>(random() % 31);
         break;
       default:  // the entry line's call changed
         log.at(log.next).call = pick(calls);
+        NoteCallChanged(log, log.next);
         break;
     }
     const std::string given = pick(calls);
     const std::string band = pick(bands);
     ContestLog fresh = log;
-    fresh.normalisedCalls = {};
+    fresh.callIndex = {};
     const bool expected = CheckDupe(cold.con, fresh, BandBook{}, cold.view, given, band);
     ASSERT_EQ(CheckDupe(warm.con, log, BandBook{}, warm.view, given, band), expected)
         << "step " << step << ": " << given << " on " << band;

@@ -1,0 +1,356 @@
+#include "contestlog/call_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "contestlog/contest_log.h"
+#include "contestlog/dupe_check.h"
+
+namespace miru {
+
+namespace {
+
+using Packed = CallIndex::Packed;
+
+// A text's field bytes, made afresh so that the bytes after its characters are zeros: equal
+// texts pack equal. The two words overlap in byte 7.
+static_assert(std::is_trivially_copyable_v<FixedText<14>> && sizeof(FixedText<14>) == 15);
+Packed PackField(const FixedText<14>& field) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&field);
+  Packed packed;
+  std::memcpy(&packed[0], bytes, 8);
+  std::memcpy(&packed[1], bytes + 7, 8);
+  return packed;
+}
+
+constexpr Packed kNoCall{};  // the packing of an empty text made afresh
+
+// Two words compared inline: the array's own comparison calls memcmp.
+bool Same(const Packed& a, const Packed& b) { return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0; }
+constexpr int kOneByOne = 64;  // a first build of more contacts than this is made at once
+constexpr int kNoContact = std::numeric_limits<int>::max();
+
+// Characters of calls as 38 symbols, every other character as the last: a pair of symbols
+// numbers a list of its own, a triple one of 4096 lists by its hash. Calls that share only a
+// list, not the characters, are told apart by the test of the whole text; the tables stay
+// small enough for the cache.
+constexpr std::size_t kSymbols = 38;
+constexpr std::size_t kPairs = kSymbols * kSymbols;
+constexpr int kTripleBits = 12;
+constexpr std::size_t kGrams = kPairs + (std::size_t{1} << kTripleBits);
+
+constexpr std::array<std::uint8_t, 256> kSymbolOf = [] {
+  std::array<std::uint8_t, 256> table{};
+  table.fill(kSymbols - 1);
+  for (int c = 'A'; c <= 'Z'; ++c)
+    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A');
+  for (int c = '0'; c <= '9'; ++c)
+    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(26 + c - '0');
+  table['/'] = 36;
+  return table;
+}();
+
+std::size_t Symbol(char c) { return kSymbolOf[static_cast<unsigned char>(c)]; }
+std::size_t PairId(const char* p) { return Symbol(p[0]) * kSymbols + Symbol(p[1]); }
+std::size_t TripleId(const char* p) {
+  const auto symbols = static_cast<std::uint32_t>(PairId(p) * kSymbols + Symbol(p[2]));
+  return kPairs + ((symbols * 2654435761u) >> (32 - kTripleBits));
+}
+
+// Each pair and each triple of a call; one that recurs in the call comes more than once.
+template <typename F>
+void ForEachGram(std::string_view call, F f) {
+  for (std::size_t at = 0; at + 2 <= call.size(); ++at) f(PairId(call.data() + at));
+  for (std::size_t at = 0; at + 3 <= call.size(); ++at) f(TripleId(call.data() + at));
+}
+
+// Contacts arrive mostly in log order, so an insertion is mostly an append; one already there
+// (a gram that recurs in a call) is not added again.
+void InsertSorted(std::vector<int>& list, int i) {
+  if (list.empty() || list.back() < i) {
+    list.push_back(i);
+    return;
+  }
+  if (list.back() == i) return;
+  const auto at = std::lower_bound(list.begin(), list.end(), i);
+  if (*at != i) list.insert(at, i);
+}
+
+void EraseSorted(std::vector<int>& list, int i) {
+  const auto at = std::lower_bound(list.begin(), list.end(), i);
+  if (at != list.end() && *at == i) list.erase(at);
+}
+
+// The top bits of a multiplied mix: the low bits of a short call's words hardly differ.
+std::size_t BucketOf(const CallIndex& index, const Packed& normalised) {
+  const std::uint64_t mix = (normalised[0] * 0x9E3779B97F4A7C15ull) ^ normalised[1];
+  const int bits = std::countr_zero(index.heads.size());
+  return static_cast<std::size_t>((mix * 0xD6E8FEB86659FD93ull) >> (64 - bits));
+}
+
+// Into its bucket's chain, which stays in log order.
+void Chain(CallIndex& index, int i) {
+  const auto at = static_cast<std::size_t>(i);
+  int& head = index.heads[BucketOf(index, index.normalised[at])];
+  if (head == 0 || head > i) {
+    index.nextSame[at] = head;
+    head = i;
+    return;
+  }
+  int p = head;
+  while (index.nextSame[static_cast<std::size_t>(p)] != 0 &&
+         index.nextSame[static_cast<std::size_t>(p)] < i) {
+    p = index.nextSame[static_cast<std::size_t>(p)];
+  }
+  index.nextSame[at] = index.nextSame[static_cast<std::size_t>(p)];
+  index.nextSame[static_cast<std::size_t>(p)] = i;
+}
+
+void Unchain(CallIndex& index, int i) {
+  const auto at = static_cast<std::size_t>(i);
+  int* link = &index.heads[BucketOf(index, index.normalised[at])];
+  while (*link != 0 && *link != i) link = &index.nextSame[static_cast<std::size_t>(*link)];
+  if (*link == i) *link = index.nextSame[at];
+  --index.chained;
+}
+
+// At most half the buckets in use keeps the chains short. A larger table chains again every
+// contact indexed but `except`, each chain built from its end.
+void Rechain(CallIndex& index, int except) {
+  index.heads.assign(std::max<std::size_t>(64, index.heads.size() * 4), 0);
+  for (int i = index.seen; i >= 1; --i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (i == except || Same(index.normalised[at], kNoCall)) continue;
+    int& head = index.heads[BucketOf(index, index.normalised[at])];
+    index.nextSame[at] = head;
+    head = i;
+  }
+}
+
+void AddNormalised(CallIndex& index, int i) {
+  const auto at = static_cast<std::size_t>(i);
+  index.normalised[at] = PackField(NormaliseCall(index.calls[at]));
+  if (Same(index.normalised[at], kNoCall)) return;
+  if ((index.chained + 1) * 2 > index.heads.size()) Rechain(index, i);
+  Chain(index, i);
+  ++index.chained;
+}
+
+// A contact indexed after the first build has its grams in the added lists.
+void AddEntry(CallIndex& index, int i) {
+  AddNormalised(index, i);
+  ForEachGram(index.calls[static_cast<std::size_t>(i)], [&](std::size_t id) {
+    InsertSorted(index.added[static_cast<std::uint32_t>(id)], i);
+  });
+}
+
+// The log's contacts 1..last at once, as a load has them: one array of lists, each filled in
+// log order. A gram that recurs in a call, or two of its triples in one list, count once.
+void BuildBase(CallIndex& index, int last) {
+  index.heads.assign(std::bit_ceil(static_cast<std::size_t>(last) * 2), 0);
+  // Each list's size and then its next place, beside the last contact put in it: one cache
+  // line a gram.
+  struct Fill {
+    std::uint32_t at = 0;
+    int last = 0;
+  };
+  std::vector<Fill> fill(kGrams);
+  for (int i = 1; i <= last; ++i) {
+    AddNormalised(index, i);
+    ForEachGram(index.calls[static_cast<std::size_t>(i)], [&](std::size_t id) {
+      if (fill[id].last == i) return;
+      fill[id].last = i;
+      ++fill[id].at;
+    });
+  }
+  std::vector<std::uint32_t>& start = index.baseStart;
+  start.resize(kGrams + 1);
+  std::uint32_t total = 0;
+  for (std::size_t id = 0; id < kGrams; ++id) {
+    start[id] = total;
+    total += fill[id].at;
+    fill[id].at = start[id];
+  }
+  start[kGrams] = total;
+  index.base.resize(total);
+  for (int i = 1; i <= last; ++i) {
+    ForEachGram(index.calls[static_cast<std::size_t>(i)], [&](std::size_t id) {
+      if (fill[id].last == -i) return;
+      fill[id].last = -i;
+      index.base[fill[id].at++] = static_cast<std::uint16_t>(i);
+    });
+    index.inBase[static_cast<std::size_t>(i)] = 1;
+  }
+}
+
+void RemoveEntry(CallIndex& index, int i) {
+  const auto at = static_cast<std::size_t>(i);
+  if (!Same(index.normalised[at], kNoCall)) Unchain(index, i);
+  // The base lists keep the contact; walks pass over it from now on.
+  if (index.inBase[at]) {
+    index.inBase[at] = 0;
+    return;
+  }
+  ForEachGram(index.calls[at], [&](std::size_t id) {
+    const auto found = index.added.find(static_cast<std::uint32_t>(id));
+    if (found != index.added.end()) EraseSorted(found->second, i);
+  });
+}
+
+// The contacts of one gram's lists in log order: the base list's still valid, the added list's.
+struct GramWalk {
+  const std::uint16_t* base = nullptr;
+  const std::uint16_t* baseEnd = nullptr;
+  const int* added = nullptr;
+  const int* addedEnd = nullptr;
+  std::size_t size() const {
+    return static_cast<std::size_t>((baseEnd - base) + (addedEnd - added));
+  }
+  // The next contact, kNoContact after the last.
+  int Next(const std::vector<std::uint8_t>& inBase) {
+    while (true) {
+      if (base != baseEnd && (added == addedEnd || *base < *added)) {
+        const int i = *base++;
+        if (inBase[static_cast<std::size_t>(i)]) return i;
+      } else if (added != addedEnd) {
+        return *added++;
+      } else {
+        return kNoContact;
+      }
+    }
+  }
+};
+
+GramWalk WalkOf(const CallIndex& index, std::size_t id) {
+  GramWalk walk;
+  if (!index.baseStart.empty()) {
+    walk.base = index.base.data() + index.baseStart[id];
+    walk.baseEnd = index.base.data() + index.baseStart[id + 1];
+  }
+  const auto found = index.added.find(static_cast<std::uint32_t>(id));
+  if (found != index.added.end()) {
+    walk.added = found->second.data();
+    walk.addedEnd = walk.added + found->second.size();
+  }
+  return walk;
+}
+
+std::vector<int> PlainScan(const ContestLog& log, std::string_view text, int last, int skip,
+                           std::size_t limit) {
+  std::vector<int> found;
+  for (int i = 1; i <= last && found.size() < limit; ++i) {
+    if (i != skip && CallContains(log.at(i), text)) found.push_back(i);
+  }
+  return found;
+}
+
+}  // namespace
+
+bool CallContains(const QsoRecord& qso, std::string_view text) {
+  return !text.empty() && qso.call.view().find(text) != std::string_view::npos;
+}
+
+void NoteCallChanged(ContestLog& log, int index) {
+  CallIndex& ci = log.callIndex;
+  // A contact not indexed yet is read whole when it first is.
+  if (index < 1 || index > ci.seen) return;
+  const auto at = static_cast<std::size_t>(index);
+  if (ci.pending[at]) return;
+  ci.pending[at] = 1;
+  ci.changed.push_back(index);
+}
+
+void RefreshCallIndex(ContestLog& log, int last, int skip) {
+  CallIndex& ci = log.callIndex;
+  std::erase_if(ci.changed, [&](int i) {
+    if (i == skip) return false;
+    const auto at = static_cast<std::size_t>(i);
+    ci.pending[at] = 0;
+    if (!(ci.calls[at] == log.at(i).call)) {
+      RemoveEntry(ci, i);
+      ci.calls[at] = log.at(i).call;
+      AddEntry(ci, i);
+    }
+    return true;
+  });
+  if (last > ci.seen) {
+    const auto size = static_cast<std::size_t>(last) + 1;
+    ci.calls.resize(size);
+    ci.normalised.resize(size);
+    ci.pending.resize(size);
+    ci.inBase.resize(size);
+    ci.nextSame.resize(size);
+    for (int i = ci.seen + 1; i <= last; ++i)
+      ci.calls[static_cast<std::size_t>(i)] = log.at(i).call;
+    if (ci.seen == 0 && last > kOneByOne) {
+      BuildBase(ci, last);
+    } else {
+      // One at a time, so that a larger chain table takes in those already added.
+      for (int i = ci.seen + 1; i <= last; ++i) {
+        AddEntry(ci, i);
+        ci.seen = i;
+      }
+    }
+    ci.seen = last;
+  }
+  // A writer of a call that does not report it would leave an entry behind its call.
+  assert(CallIndexAgrees(log));
+}
+
+bool CallIndexAgrees(const ContestLog& log) {
+  const CallIndex& ci = log.callIndex;
+  for (int i = 1; i <= ci.seen; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (!ci.pending[at] && !(ci.calls[at] == log.at(i).call)) return false;
+  }
+  return true;
+}
+
+std::vector<int> ContactsWithNormalisedCall(const CallIndex& index, const FixedText<14>& normalised,
+                                            int last) {
+  std::vector<int> found;
+  if (normalised.empty()) return found;
+  if (index.heads.empty()) return found;
+  const Packed wanted = PackField(FixedText<14>(normalised.view()));
+  for (int i = index.heads[BucketOf(index, wanted)]; i != 0 && i <= last;
+       i = index.nextSame[static_cast<std::size_t>(i)]) {
+    if (Same(index.normalised[static_cast<std::size_t>(i)], wanted)) found.push_back(i);
+  }
+  return found;
+}
+
+std::vector<int> ContactsContaining(ContestLog& log, std::string_view text, int last, int skip,
+                                    std::size_t limit) {
+  if (text.empty() || limit == 0) return {};
+  // A single character has no pair to look up; the live list never asks for one.
+  if (text.size() < 2) return PlainScan(log, text, last, skip, limit);
+  RefreshCallIndex(log, last, skip);
+  const CallIndex& ci = log.callIndex;
+  // The contacts holding the rarest of the text's pairs (a text of two) or triples, each then
+  // tested for the whole text.
+  GramWalk rarest;
+  bool first = true;
+  auto consider = [&](std::size_t id) {
+    const GramWalk walk = WalkOf(ci, id);
+    if (first || walk.size() < rarest.size()) rarest = walk;
+    first = false;
+  };
+  if (text.size() == 2) {
+    consider(PairId(text.data()));
+  } else {
+    for (std::size_t at = 0; at + 3 <= text.size(); ++at) consider(TripleId(text.data() + at));
+  }
+  std::vector<int> found;
+  for (int i = rarest.Next(ci.inBase); i <= last; i = rarest.Next(ci.inBase)) {
+    if (i == skip || !CallContains(log.at(i), text)) continue;
+    found.push_back(i);
+    if (found.size() == limit) break;
+  }
+  return found;
+}
+
+}  // namespace miru
