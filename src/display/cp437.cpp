@@ -337,6 +337,8 @@ char32_t Cp437ToUnicode(std::uint8_t ch) { return kGlyphs[ch]; }
 
 std::string Cp437ToUtf8(std::uint8_t ch) { return Utf8Glyphs()[ch]; }
 
+std::string_view Cp437Utf8Glyph(std::uint8_t ch) { return Utf8Glyphs()[ch]; }
+
 std::string Cp437ToUtf8(std::string_view text) {
   const auto& glyphs = Utf8Glyphs();
   std::string out;

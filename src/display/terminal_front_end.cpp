@@ -418,7 +418,7 @@ void TerminalFrontEnd::Close() {
   }
 }
 
-void TerminalFrontEnd::Emit(const std::string& bytes) { out_ += bytes; }
+void TerminalFrontEnd::Emit(std::string_view bytes) { out_.append(bytes); }
 
 void TerminalFrontEnd::Flush() {
   const char* p = out_.data();
@@ -492,85 +492,131 @@ void TerminalFrontEnd::SetPen(const Pen& pen) {
   }
   if (pen.bold && !pen_.bold) Emit(caps_.bold);
   if (pen.reverse && !pen_.reverse) Emit(caps_.rev);
-  if (pen.fg >= 0 && pen.fg != pen_.fg) Emit(Cached(caps_.setaf, pen.fg));
-  if (pen.bg >= 0 && pen.bg != pen_.bg) Emit(Cached(caps_.setab, pen.bg));
+  if (pen.fg >= 0 && pen.fg != pen_.fg) Emit(setaf_.At(caps_.setaf, pen.fg));
+  if (pen.bg >= 0 && pen.bg != pen_.bg) Emit(setab_.At(caps_.setab, pen.bg));
   pen_ = pen;
 }
 
-namespace {
+struct TerminalFrontEnd::Step {
+  enum class Kind { None, Text, Repeat, Cells };
+  Kind kind = Kind::None;
+  std::string_view text;                // the bytes, or the one step repeated
+  int count = 0;                        // how often the step is sent
+  int from = 0, to = 0, screenRow = 0;  // the shown cells written again
+  std::size_t length = 0;
 
-void TakeShorter(std::string& best, std::string candidate, bool possible = true) {
-  if (possible && !candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
-}
+  static Step Text(std::string_view bytes) { return {Kind::Text, bytes, 1, 0, 0, 0, bytes.size()}; }
+  // Longer runs of one step lose to a parametrised move on every terminal.
+  static Step Repeat(std::string_view step, int times) {
+    if (step.empty() || times > 8) return {};
+    return {Kind::Repeat, step, times, 0, 0, 0, step.size() * static_cast<std::size_t>(times)};
+  }
 
-std::string Repeated(const std::string& step, int times) {
-  std::string out;
-  if (step.empty() || times > 8) return out;
-  for (int i = 0; i < times; ++i) out += step;
-  return out;
-}
-
-}  // namespace
+  void TakeShorter(const Step& candidate, bool possible = true) {
+    if (possible && candidate.length > 0 && candidate.length < length) *this = candidate;
+  }
+};
 
 // Every move and colour is worked out by terminfo once; a keystroke asks for a few of them.
-const std::string& TerminalFrontEnd::Cached(const std::string& cap, int a, int b) const {
-  const auto key = std::make_tuple(&cap, a, b);
-  auto it = cachedParams_.find(key);
-  if (it == cachedParams_.end()) {
-    it = cachedParams_.emplace(key, b < 0 ? Param(cap, a) : Param(cap, a, b)).first;
+const std::string& TerminalFrontEnd::ParamTable::At(const std::string& cap, int a, int lead) {
+  if (a < 0) {
+    outside_ = lead < 0 ? Param(cap, a) : Param(cap, lead, a);
+    return outside_;
   }
-  return it->second;
+  while (values_.size() <= static_cast<std::size_t>(a)) {
+    const int next = static_cast<int>(values_.size());
+    values_.push_back(lead < 0 ? Param(cap, next) : Param(cap, lead, next));
+  }
+  return values_[static_cast<std::size_t>(a)];
 }
 
-std::string TerminalFrontEnd::Across(int column, int row) const {
+const std::string& TerminalFrontEnd::Cup(int row, int column) const {
+  if (row < 0) {
+    cupOutside_ = Param(caps_.cup, row, column);
+    return cupOutside_;
+  }
+  while (cupRows_.size() <= static_cast<std::size_t>(row)) cupRows_.emplace_back();
+  return cupRows_[static_cast<std::size_t>(row)].At(caps_.cup, column, row);
+}
+
+TerminalFrontEnd::Step TerminalFrontEnd::Across(int column, int row) const {
   if (column == termColumn_) return {};
-  std::string best = Cached(caps_.hpa, column - 1);
-  if (best.empty()) best = Cached(caps_.cup, row - 1, column - 1);
-  TakeShorter(best, caps_.cr, column == 1);
+  Step best = Step::Text(hpa_.At(caps_.hpa, column - 1));
+  if (best.length == 0) best = Step::Text(Cup(row - 1, column - 1));
+  best.TakeShorter(Step::Text(caps_.cr), column == 1);
   if (column < termColumn_) {
     const int n = termColumn_ - column;
-    TakeShorter(best, Repeated(caps_.cub1, n));
-    TakeShorter(best, Cached(caps_.cub, n));
+    best.TakeShorter(Step::Repeat(caps_.cub1, n));
+    best.TakeShorter(Step::Text(cub_.At(caps_.cub, n)));
     return best;
   }
   const int n = column - termColumn_;
-  TakeShorter(best, Repeated(caps_.cuf1, n));
-  TakeShorter(best, Cached(caps_.cuf, n));
+  best.TakeShorter(Step::Repeat(caps_.cuf1, n));
+  best.TakeShorter(Step::Text(cuf_.At(caps_.cuf, n)));
   // Writing again what the cells already show, in the pen already set, moves the cursor too.
   const int screenRow = row - originRow_ + 1;
   const int from = termColumn_ - originColumn_ + 1;
   const int to = column - originColumn_;  // the last cell written again
   if (screenRow >= 1 && screenRow <= kScreenHeight && from >= 1 && to <= kScreenWidth && n <= 8) {
-    std::string cells;
+    Step cells{Step::Kind::Cells, {}, 1, from, to, screenRow, 0};
     bool samePen = true;
     for (int c = from; c <= to && samePen; ++c) {
       samePen = PenFor(shown_.at(c, screenRow).attr) == pen_;
-      cells += Cp437ToUtf8(shown_.at(c, screenRow).ch);
+      cells.length += Cp437Utf8Glyph(shown_.at(c, screenRow).ch).size();
     }
-    TakeShorter(best, std::move(cells), samePen);
+    best.TakeShorter(cells, samePen);
   }
   return best;
 }
 
-std::string TerminalFrontEnd::UpOrDown(int row) const {
+TerminalFrontEnd::Step TerminalFrontEnd::UpOrDown(int row) const {
   if (row == termRow_) return {};
-  std::string best = Cached(caps_.vpa, row - 1);
-  if (best.empty()) best = Cached(caps_.cup, row - 1, termColumn_ - 1);
-  const int n = row < termRow_ ? termRow_ - row : row - termRow_;
-  TakeShorter(best, Repeated(row < termRow_ ? caps_.cuu1 : caps_.cud1, n));
-  TakeShorter(best, Cached(row < termRow_ ? caps_.cuu : caps_.cud, n));
+  Step best = Step::Text(vpa_.At(caps_.vpa, row - 1));
+  if (best.length == 0) best = Step::Text(Cup(row - 1, termColumn_ - 1));
+  const bool up = row < termRow_;
+  const int n = up ? termRow_ - row : row - termRow_;
+  best.TakeShorter(Step::Repeat(up ? caps_.cuu1 : caps_.cud1, n));
+  best.TakeShorter(Step::Text(up ? cuu_.At(caps_.cuu, n) : cud_.At(caps_.cud, n)));
   return best;
 }
 
 void TerminalFrontEnd::MoveTo(int column, int row) {
   if (column == termColumn_ && row == termRow_) return;
-  std::string move = Cached(caps_.cup, row - 1, column - 1);
+  const std::string& whole = Cup(row - 1, column - 1);
   if (termColumn_ >= 1 && termRow_ >= 1 && termColumn_ <= columns_ && termRow_ <= rows_) {
-    TakeShorter(move, UpOrDown(row) + Across(column, row));
+    // Both parts are measured before either is sent: the across part may rewrite cells.
+    const Step vertical = UpOrDown(row);
+    const Step across = Across(column, row);
+    const std::size_t length = vertical.length + across.length;
+    if (length > 0 && length < whole.size()) {
+      Emit(vertical);
+      Emit(across);
+      termColumn_ = column;
+      termRow_ = row;
+      return;
+    }
   }
-  Emit(move);
+  Emit(whole);
   termColumn_ = column;
   termRow_ = row;
+}
+
+void TerminalFrontEnd::Emit(const Step& step) {
+  switch (step.kind) {
+    case Step::Kind::None:
+      break;
+    case Step::Kind::Text:
+      out_.append(step.text);
+      break;
+    case Step::Kind::Repeat:
+      for (int i = 0; i < step.count; ++i) out_.append(step.text);
+      break;
+    case Step::Kind::Cells:
+      for (int c = step.from; c <= step.to; ++c) {
+        out_.append(Cp437Utf8Glyph(shown_.at(c, step.screenRow).ch));
+      }
+      break;
+  }
 }
 
 void TerminalFrontEnd::PaintCell(int column, int row) {
@@ -582,7 +628,7 @@ void TerminalFrontEnd::PaintCell(int column, int row) {
   if (tc == columns_ && tr == rows_ && caps_.lastColumnWraps && caps_.rmam.empty()) return;
   MoveTo(tc, tr);
   SetPen(PenFor(cell.attr));
-  Emit(Cp437ToUtf8(cell.ch));
+  Emit(Cp437Utf8Glyph(cell.ch));
   // At the right edge the cursor's place depends on the terminal's margins.
   termColumn_ = tc + 1 <= columns_ ? tc + 1 : kUnknown;
 }

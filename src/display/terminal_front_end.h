@@ -14,10 +14,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <string_view>
 
 #include "display/front_end.h"
 #include "display/key_decoder.h"
@@ -87,12 +87,26 @@ class TerminalFrontEnd : public FrontEnd {
   Pen PenFor(std::uint8_t attr) const;
   void SetPen(const Pen& pen);
   void ResetPen();
-  void MoveTo(int column, int row);               // 1-based terminal coordinates
-  std::string Across(int column, int row) const;  // along the cursor's row to column
-  const std::string& Cached(const std::string& cap, int a, int b = -1) const;
-  std::string UpOrDown(int row) const;  // in the cursor's column to row
+  // One parametrised terminfo string's results, each worked out once on first use; a deque
+  // keeps the strings it has handed out in place while it grows.
+  class ParamTable {
+   public:
+    // cap with a, or with lead and then a when lead is not negative.
+    const std::string& At(const std::string& cap, int a, int lead = -1);
+
+   private:
+    std::deque<std::string> values_;
+    std::string outside_;  // a negative parameter, which no move asks for
+  };
+  struct Step;  // a way to move the cursor, measured before it is sent
+
+  void MoveTo(int column, int row);                   // 1-based terminal coordinates
+  Step Across(int column, int row) const;             // along the cursor's row to column
+  Step UpOrDown(int row) const;                       // in the cursor's column to row
+  const std::string& Cup(int row, int column) const;  // 0-based, as terminfo takes them
   void SetShape(Shape shape);
-  void Emit(const std::string& bytes);
+  void Emit(std::string_view bytes);
+  void Emit(const Step& step);
   void Flush();
   void CheckSize();
   void Repaint();
@@ -126,7 +140,9 @@ class TerminalFrontEnd : public FrontEnd {
   std::string out_;
   std::uint64_t bytesWritten_ = 0;
   std::chrono::steady_clock::time_point lastInput_;
-  mutable std::map<std::tuple<const std::string*, int, int>, std::string> cachedParams_;
+  mutable ParamTable hpa_, vpa_, cub_, cuf_, cuu_, cud_, setaf_, setab_;
+  mutable std::deque<ParamTable> cupRows_;
+  mutable std::string cupOutside_;  // a negative row, which no move asks for
 };
 
 }  // namespace miru
