@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "contestlog/contest_log.h"
+#include "contestlog/qso_record.h"
+#include "support/miru_files.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
@@ -19,14 +22,7 @@ using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 using testing::TmuxSession;
 
-constexpr char kBinary[] = MIRU_BINARY_DIR "/miru";
-constexpr char kCountryFile[] = MIRU_SOURCE_DIR "/data/CTCTY.DAT";
-constexpr std::size_t kRecordSize = 61, kBandOffset = 17, kCallOffset = 21;
-
-std::string NumberText(int n) {
-  const std::string digits = std::to_string(n);
-  return std::string(4 - digits.size(), ' ') + digits;
-}
+constexpr std::size_t kBandOffset = 17, kCallOffset = 21;
 
 bool AllDigits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
@@ -36,10 +32,11 @@ class BandsInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::TmuxInstalled()) << "tmux is missing: scripts/deps installs it";
-    ASSERT_TRUE(std::filesystem::exists(kBinary)) << "build the miru target first";
-    std::filesystem::copy_file(kCountryFile, dir_ / "CTCTY.DAT");
+    ASSERT_TRUE(std::filesystem::exists(testing::kMiruBinary)) << "build the miru target first";
+    std::filesystem::copy_file(testing::kShippedCountryFile, dir_ / "CTCTY.DAT");
     dir_.Write("BANDS.PAR", "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n");
-    session_.emplace(TmuxSession::Options{dir_.path(), {kBinary, "bands"}, {"TERM=tmux-256color"}});
+    session_.emplace(
+        TmuxSession::Options{dir_.path(), {testing::kMiruBinary, "bands"}, {"TERM=tmux-256color"}});
   }
   TmuxSession& tmux() { return *session_; }
   std::string Screen() {
@@ -99,7 +96,7 @@ class BandsInTmux : public ::testing::Test {
     tmux().SendKeys({"Enter"});
     const int row = 6 + number;
     if (tmux().WaitUntil([&](const Lines& l) {
-          return TmuxSession::Cells(l, row + 1, 5, 8) == NumberText(number + 1) &&
+          return TmuxSession::Cells(l, row + 1, 5, 8) == ContactNumberText(number + 1).str() &&
                  AllDigits(TmuxSession::Cells(l, row, 10, 13));
         })) {
       return ::testing::AssertionSuccess();
@@ -140,11 +137,11 @@ TEST_F(BandsInTmux, AContestWorkedOnFourBandsKeepsEachContactOnItsBand) {
   ASSERT_EQ(tmux().WaitForExit(5s), 0) << tmux().PaneState();
 
   const std::string log = dir_.Read("BANDS.LOG");
-  ASSERT_EQ(log.size(), 4 * kRecordSize);
+  ASSERT_EQ(log.size(), 4 * kQsoRecordSize);
   const char* const bands[] = {"20 ", "40 ", "80 ", "15 "};
   const char* const calls[] = {"EA1ABC", "DL1AA", "CT1XYZ", "G4ABC"};
   for (std::size_t k = 0; k < 4; ++k) {
-    const std::size_t at = k * kRecordSize;
+    const std::size_t at = k * kQsoRecordSize;
     EXPECT_EQ(log.substr(at + kBandOffset + 1, static_cast<unsigned char>(log[at + kBandOffset])),
               bands[k])
         << "record " << k + 1;

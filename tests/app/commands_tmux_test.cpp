@@ -15,6 +15,7 @@
 
 #include "contestlog/contest_log.h"
 #include "contestlog/qso_record.h"
+#include "support/miru_files.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
@@ -23,9 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::TmuxSession;
-
-constexpr char kBinary[] = MIRU_BINARY_DIR "/miru";
-constexpr char kCountryFile[] = MIRU_SOURCE_DIR "/data/CTCTY.DAT";
 
 std::string Crlf(const std::vector<std::string>& lines) {
   std::string text;
@@ -66,15 +64,15 @@ class CommandsInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(std::filesystem::exists(kBinary)) << "build the miru target first";
-    std::filesystem::copy_file(kCountryFile, dir_ / "CTCTY.DAT");
+    ASSERT_TRUE(std::filesystem::exists(testing::kMiruBinary)) << "build the miru target first";
+    std::filesystem::copy_file(testing::kShippedCountryFile, dir_ / "CTCTY.DAT");
     dir_.Write("T.PAR", "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n");
     // As the program writes them: the district LX new on 40 m.
     dir_.Write("T.LOG", Record(1, "1200", "20 ", "EA1ABC", "005", "EA   ", "", 1) +
                             Record(2, "1201", "40 ", "CT1XYZ", "LX", "CT   ", "LX_", 3));
     session_.emplace(
         TmuxSession::Options{dir_.path(),
-                             {kBinary, "T"},
+                             {testing::kMiruBinary, "T"},
                              {"TERM=tmux-256color", "MIRU_DRIVE_A=" + drive_.path().string()}});
   }
 

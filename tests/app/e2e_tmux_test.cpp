@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "contestlog/contest_log.h"
+#include "contestlog/qso_record.h"
+#include "support/miru_files.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
@@ -27,15 +30,6 @@ using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 using SteadyClock = std::chrono::steady_clock;
 using testing::TmuxSession;
-
-constexpr char kBinary[] = MIRU_BINARY_DIR "/miru";
-constexpr char kCountryFile[] = MIRU_SOURCE_DIR "/data/CTCTY.DAT";
-constexpr int kRecordSize = 61;
-
-std::string NumberText(int n) {
-  std::string digits = std::to_string(n);
-  return std::string(4 - digits.size(), ' ') + digits;
-}
 
 // Whether an SGR sequence of a captured line sets this background colour, in the 8-colour
 // form (40 + colour) or the 256-colour one (48;5;colour). Colours are the terminal's
@@ -109,13 +103,14 @@ class MiruInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(std::filesystem::exists(kBinary)) << "build the miru target first";
-    std::filesystem::copy_file(kCountryFile, dir_ / "CTCTY.DAT");
+    ASSERT_TRUE(std::filesystem::exists(testing::kMiruBinary)) << "build the miru target first";
+    std::filesystem::copy_file(testing::kShippedCountryFile, dir_ / "CTCTY.DAT");
   }
 
   void Start(const std::string& name) {
     session_.reset();
-    session_.emplace(TmuxSession::Options{dir_.path(), {kBinary, name}, {"TERM=tmux-256color"}});
+    session_.emplace(
+        TmuxSession::Options{dir_.path(), {testing::kMiruBinary, name}, {"TERM=tmux-256color"}});
   }
   TmuxSession& tmux() { return *session_; }
   std::string Screen() { return "\n" + tmux().Capture(); }
@@ -190,7 +185,7 @@ class MiruInTmux : public ::testing::Test {
     tmux().SendKeys({"Enter"});
     const int row = 6 + number;
     if (tmux().WaitUntil([&](const Lines& l) {
-          return TmuxSession::Cells(l, row + 1, 5, 8) == NumberText(number + 1) &&
+          return TmuxSession::Cells(l, row + 1, 5, 8) == ContactNumberText(number + 1).str() &&
                  std::regex_match(TmuxSession::Cells(l, row, 10, 13), std::regex("[0-9]{4}"));
         })) {
       return ::testing::AssertionSuccess();
@@ -319,7 +314,7 @@ TEST_F(MiruInTmux, AContestTypedLoggedAndContinuedAfterARestartKeepsEveryContact
   EXPECT_EQ(Cells(9, 45, 45), "0") << "the dupe's points";
   EXPECT_EQ(Cells(10, 63, 73), "20    5   3") << "contacts and countries on 20 m" << Screen();
   // Each contact went to disk as it was finished, before any quit.
-  EXPECT_EQ(ReadBytes(dir_ / "CQ.LOG").size(), 5u * kRecordSize);
+  EXPECT_EQ(ReadBytes(dir_ / "CQ.LOG").size(), 5u * kQsoRecordSize);
   ASSERT_EQ(Quit(), 0) << Screen();
   const long firstRunTicks = WorkedTicks();
 
@@ -327,10 +322,10 @@ TEST_F(MiruInTmux, AContestTypedLoggedAndContinuedAfterARestartKeepsEveryContact
   Start("cq");
   ASSERT_TRUE(PassCountLine());
   ASSERT_TRUE(CloseTimeCheck());
-  ASSERT_TRUE(ShowsAt(12, 5, NumberText(6))) << "the entry line below contact 5";
+  ASSERT_TRUE(ShowsAt(12, 5, ContactNumberText(6).str())) << "the entry line below contact 5";
   for (int i = 0; i < 5; ++i) {
     const std::string call = expectedCall(contacts[i]);
-    EXPECT_EQ(Cells(7 + i, 5, 8), NumberText(i + 1));
+    EXPECT_EQ(Cells(7 + i, 5, 8), ContactNumberText(i + 1).str());
     EXPECT_EQ(Cells(7 + i, 15, 15 + static_cast<int>(call.size())), call + " ") << "row " << 7 + i;
   }
   EXPECT_EQ(Cells(8, 40, 42), "LX ");
@@ -349,12 +344,12 @@ TEST_F(MiruInTmux, AContestTypedLoggedAndContinuedAfterARestartKeepsEveryContact
   ASSERT_EQ(Quit(), 0) << Screen();
 
   const std::string log = ReadBytes(dir_ / "CQ.LOG");
-  ASSERT_EQ(log.size(), 6u * kRecordSize);
+  ASSERT_EQ(log.size(), 6u * kQsoRecordSize);
   for (std::size_t k = 0; k < 6; ++k) {
     const Contact& c = contacts[k];
-    const std::size_t at = k * kRecordSize;
+    const std::size_t at = k * kQsoRecordSize;
     SCOPED_TRACE("record " + std::to_string(k));
-    EXPECT_EQ(FieldText(log, at + 0), NumberText(static_cast<int>(k) + 1));
+    EXPECT_EQ(FieldText(log, at + 0), ContactNumberText(static_cast<int>(k) + 1).str());
     EXPECT_EQ(FieldText(log, at + 17), "20 ");
     EXPECT_EQ(FieldText(log, at + 21), expectedCall(c));
     EXPECT_EQ(FieldText(log, at + 36), "59");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "notebook/note_fixture.h"
+#include "support/miru_files.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
@@ -22,9 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 using testing::TmuxSession;
-
-constexpr char kBinary[] = MIRU_BINARY_DIR "/miru";
-constexpr char kCountryFile[] = MIRU_SOURCE_DIR "/data/CTCTY.DAT";
 
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -36,8 +34,8 @@ class NotebookInTmux : public ::testing::Test {
   void SetUp() override {
     // This test stands for the terminal path: without tmux it fails rather than skips.
     ASSERT_TRUE(testing::TmuxInstalled()) << "tmux is needed (scripts/deps installs it)";
-    ASSERT_TRUE(std::filesystem::exists(kBinary)) << "build the miru target first";
-    std::filesystem::copy_file(kCountryFile, dir_ / "CTCTY.DAT");
+    ASSERT_TRUE(std::filesystem::exists(testing::kMiruBinary)) << "build the miru target first";
+    std::filesystem::copy_file(testing::kShippedCountryFile, dir_ / "CTCTY.DAT");
     dir_.Write("NB.PAR", "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n");
   }
 
@@ -71,7 +69,8 @@ class NotebookInTmux : public ::testing::Test {
   // From the start of the existing contest NB to its entry loop.
   ::testing::AssertionResult StartToEntryLoop() {
     session_.reset();
-    session_.emplace(TmuxSession::Options{dir_.path(), {kBinary, "nb"}, {"TERM=tmux-256color"}});
+    session_.emplace(
+        TmuxSession::Options{dir_.path(), {testing::kMiruBinary, "nb"}, {"TERM=tmux-256color"}});
     if (!tmux().WaitForText("...any key...")) return ::testing::AssertionFailure() << Screen();
     tmux().SendKeys({"Space"});
     if (!tmux().WaitForText(" H E L P ")) return ::testing::AssertionFailure() << Screen();

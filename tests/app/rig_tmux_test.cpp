@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "contestlog/qso_record.h"
+#include "support/miru_files.h"
 #include "support/rigctld.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
@@ -22,24 +23,22 @@ using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 using testing::TmuxSession;
 
-constexpr char kBinary[] = MIRU_BINARY_DIR "/miru";
-constexpr char kCountryFile[] = MIRU_SOURCE_DIR "/data/CTCTY.DAT";
 constexpr int kStatusRow = 25;
 
 class RigInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::TmuxInstalled()) << "tmux is missing: scripts/deps installs it";
-    ASSERT_TRUE(std::filesystem::exists(kBinary)) << "build the miru target first";
+    ASSERT_TRUE(std::filesystem::exists(testing::kMiruBinary)) << "build the miru target first";
     ASSERT_TRUE(rigctld_.Start()) << rigctld_.error() << " (libhamlib-utils: scripts/deps)";
     ASSERT_TRUE(rigctld_.Rigctl({"F", "7050000"})) << rigctld_.error();
     ASSERT_TRUE(rigctld_.Rigctl({"M", "USB", "2400"})) << rigctld_.error();  // the dummy's FM
-    std::filesystem::copy_file(kCountryFile, dir_ / "CTCTY.DAT");
+    std::filesystem::copy_file(testing::kShippedCountryFile, dir_ / "CTCTY.DAT");
     dir_.Write("RIG.PAR", "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n");
-    session_.emplace(
-        TmuxSession::Options{dir_.path(),
-                             {kBinary, "--rig-model", "2", "--rig-port", rigctld_.address(), "rig"},
-                             {"TERM=tmux-256color"}});
+    session_.emplace(TmuxSession::Options{
+        dir_.path(),
+        {testing::kMiruBinary, "--rig-model", "2", "--rig-port", rigctld_.address(), "rig"},
+        {"TERM=tmux-256color"}});
   }
   TmuxSession& tmux() { return *session_; }
   std::string Screen() {
