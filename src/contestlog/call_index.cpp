@@ -340,11 +340,10 @@ bool CallIndexAgrees(const ContestLog& log) {
 std::vector<int> ContactsWithNormalisedCall(const CallIndex& index, const FixedText<14>& normalised,
                                             int last) {
   std::vector<int> found;
-  if (normalised.empty()) return found;
-  if (index.heads.empty()) return found;
+  if (normalised.empty() || last < 1 || index.heads.empty()) return found;
   const std::uint32_t key = Mix(PackText(normalised));
-  for (std::size_t i = index.heads[BucketOf(index, key)]; i != 0 && i <= static_cast<std::size_t>(last);
-       i = index.nextSame[i]) {
+  for (std::size_t i = index.heads[BucketOf(index, key)];
+       i != 0 && i <= static_cast<std::size_t>(last); i = index.nextSame[i]) {
     if (index.keys[i] == key && NormaliseCall(index.calls[i]) == normalised) {
       found.push_back(static_cast<int>(i));
     }

@@ -26,8 +26,8 @@ struct CallIndex {
   std::vector<std::uint32_t> keys;    // by contact: a hash of NormaliseCall of that call
   std::vector<std::uint8_t> pending;  // by contact: reported changed since its entry was made
   std::vector<int> changed;           // the contacts marked pending
-  // Contacts with a call chained by bucket (the top bits of the key), each chain in log order;
-  // a contact number has four digits, so it fits in 16 bits.
+  // Contacts with a call chained by bucket (the top bits of the key), each chain in log order.
+  // A contact number has four digits: 16 bits hold it.
   std::vector<std::uint16_t> heads;     // by bucket: the chain's first contact, 0 for none
   std::vector<std::uint16_t> nextSame;  // by contact: the next of its chain, 0 at the end
   std::size_t chained = 0;
