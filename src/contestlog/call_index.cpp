@@ -14,23 +14,44 @@ namespace miru {
 
 namespace {
 
-using Packed = CallIndex::Packed;
-
-// A text's field bytes, made afresh so that the bytes after its characters are zeros: equal
-// texts pack equal. The two words overlap in byte 7.
+// A field's length byte and characters as two words overlapping in byte 7, the bytes after
+// its text zeroed: equal texts pack equal whatever their fields held beyond them.
+using Packed = std::array<std::uint64_t, 2>;
 static_assert(std::is_trivially_copyable_v<FixedText<14>> && sizeof(FixedText<14>) == 15);
-Packed PackField(const FixedText<14>& field) {
+static_assert(std::endian::native == std::endian::little);
+constexpr std::uint64_t LowBytes(std::size_t count) {
+  return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+Packed PackText(const FixedText<14>& field) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(&field);
   Packed packed;
   std::memcpy(&packed[0], bytes, 8);
   std::memcpy(&packed[1], bytes + 7, 8);
+  const std::size_t kept = field.size() + 1;
+  packed[0] &= LowBytes(kept);
+  packed[1] &= LowBytes(kept > 7 ? kept - 7 : 0);
   return packed;
 }
 
-constexpr Packed kNoCall{};  // the packing of an empty text made afresh
+// A byte of a word xor '/' is zero; neither the length byte (at most 14) nor a zeroed one is.
+bool HasSlash(const Packed& packed) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr auto zeroByte = [](std::uint64_t v) { return ((v - kOnes) & ~v & (kOnes << 7)) != 0; };
+  return zeroByte(packed[0] ^ (kOnes * '/')) || zeroByte(packed[1] ^ (kOnes * '/'));
+}
 
-// Two words compared inline: the array's own comparison calls memcmp.
-bool Same(const Packed& a, const Packed& b) { return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0; }
+// The top bits of a multiplied mix: the low bits of a short call's words hardly differ.
+std::uint32_t Mix(const Packed& packed) {
+  const std::uint64_t mix = (packed[0] * 0x9E3779B97F4A7C15ull) ^ packed[1];
+  return static_cast<std::uint32_t>((mix * 0xD6E8FEB86659FD93ull) >> 32);
+}
+
+// NormaliseCall leaves a call without a '/' as it is, and most calls have none.
+std::uint32_t KeyOf(const FixedText<14>& call) {
+  const Packed packed = PackText(call);
+  return Mix(HasSlash(packed) ? PackText(NormaliseCall(call)) : packed);
+}
+
 constexpr int kOneByOne = 64;  // a first build of more contacts than this is made at once
 constexpr int kNoContact = std::numeric_limits<int>::max();
 
@@ -56,16 +77,26 @@ constexpr std::array<std::uint8_t, 256> kSymbolOf = [] {
 
 std::size_t Symbol(char c) { return kSymbolOf[static_cast<unsigned char>(c)]; }
 std::size_t PairId(const char* p) { return Symbol(p[0]) * kSymbols + Symbol(p[1]); }
-std::size_t TripleId(const char* p) {
-  const auto symbols = static_cast<std::uint32_t>(PairId(p) * kSymbols + Symbol(p[2]));
-  return kPairs + ((symbols * 2654435761u) >> (32 - kTripleBits));
+std::size_t TripleList(std::size_t symbols) {
+  return kPairs + ((static_cast<std::uint32_t>(symbols) * 2654435761u) >> (32 - kTripleBits));
 }
+std::size_t TripleId(const char* p) { return TripleList(PairId(p) * kSymbols + Symbol(p[2])); }
 
-// Each pair and each triple of a call; one that recurs in the call comes more than once.
+// Each pair and each triple of a call, each character's symbol looked up once; one that recurs
+// in the call comes more than once.
 template <typename F>
 void ForEachGram(std::string_view call, F f) {
-  for (std::size_t at = 0; at + 2 <= call.size(); ++at) f(PairId(call.data() + at));
-  for (std::size_t at = 0; at + 3 <= call.size(); ++at) f(TripleId(call.data() + at));
+  if (call.size() < 2) return;
+  std::size_t previous = Symbol(call[1]);
+  std::size_t pair = Symbol(call[0]) * kSymbols + previous;
+  f(pair);
+  for (std::size_t at = 2; at < call.size(); ++at) {
+    const std::size_t symbol = Symbol(call[at]);
+    f(TripleList(pair * kSymbols + symbol));
+    pair = previous * kSymbols + symbol;
+    previous = symbol;
+    f(pair);
+  }
 }
 
 // Contacts arrive mostly in log order, so an insertion is mostly an append; one already there
@@ -85,35 +116,30 @@ void EraseSorted(std::vector<int>& list, int i) {
   if (at != list.end() && *at == i) list.erase(at);
 }
 
-// The top bits of a multiplied mix: the low bits of a short call's words hardly differ.
-std::size_t BucketOf(const CallIndex& index, const Packed& normalised) {
-  const std::uint64_t mix = (normalised[0] * 0x9E3779B97F4A7C15ull) ^ normalised[1];
-  const int bits = std::countr_zero(index.heads.size());
-  return static_cast<std::size_t>((mix * 0xD6E8FEB86659FD93ull) >> (64 - bits));
+std::size_t BucketOf(const CallIndex& index, std::uint32_t key) {
+  return key >> (32 - std::countr_zero(index.heads.size()));
 }
 
 // Into its bucket's chain, which stays in log order.
 void Chain(CallIndex& index, int i) {
   const auto at = static_cast<std::size_t>(i);
-  int& head = index.heads[BucketOf(index, index.normalised[at])];
+  const auto contact = static_cast<std::uint16_t>(i);
+  std::uint16_t& head = index.heads[BucketOf(index, index.keys[at])];
   if (head == 0 || head > i) {
     index.nextSame[at] = head;
-    head = i;
+    head = contact;
     return;
   }
-  int p = head;
-  while (index.nextSame[static_cast<std::size_t>(p)] != 0 &&
-         index.nextSame[static_cast<std::size_t>(p)] < i) {
-    p = index.nextSame[static_cast<std::size_t>(p)];
-  }
-  index.nextSame[at] = index.nextSame[static_cast<std::size_t>(p)];
-  index.nextSame[static_cast<std::size_t>(p)] = i;
+  std::size_t p = head;
+  while (index.nextSame[p] != 0 && index.nextSame[p] < i) p = index.nextSame[p];
+  index.nextSame[at] = index.nextSame[p];
+  index.nextSame[p] = contact;
 }
 
 void Unchain(CallIndex& index, int i) {
   const auto at = static_cast<std::size_t>(i);
-  int* link = &index.heads[BucketOf(index, index.normalised[at])];
-  while (*link != 0 && *link != i) link = &index.nextSame[static_cast<std::size_t>(*link)];
+  std::uint16_t* link = &index.heads[BucketOf(index, index.keys[at])];
+  while (*link != 0 && *link != i) link = &index.nextSame[*link];
   if (*link == i) *link = index.nextSame[at];
   --index.chained;
 }
@@ -124,17 +150,18 @@ void Rechain(CallIndex& index, int except) {
   index.heads.assign(std::max<std::size_t>(64, index.heads.size() * 4), 0);
   for (int i = index.seen; i >= 1; --i) {
     const auto at = static_cast<std::size_t>(i);
-    if (i == except || Same(index.normalised[at], kNoCall)) continue;
-    int& head = index.heads[BucketOf(index, index.normalised[at])];
+    if (i == except || index.calls[at].empty()) continue;
+    std::uint16_t& head = index.heads[BucketOf(index, index.keys[at])];
     index.nextSame[at] = head;
-    head = i;
+    head = static_cast<std::uint16_t>(i);
   }
 }
 
-void AddNormalised(CallIndex& index, int i) {
+// Only a call chains: NormaliseCall empties only an empty one.
+void AddKey(CallIndex& index, int i) {
   const auto at = static_cast<std::size_t>(i);
-  index.normalised[at] = PackField(NormaliseCall(index.calls[at]));
-  if (Same(index.normalised[at], kNoCall)) return;
+  index.keys[at] = KeyOf(index.calls[at]);
+  if (index.calls[at].empty()) return;
   if ((index.chained + 1) * 2 > index.heads.size()) Rechain(index, i);
   Chain(index, i);
   ++index.chained;
@@ -142,54 +169,44 @@ void AddNormalised(CallIndex& index, int i) {
 
 // A contact indexed after the first build has its grams in the added lists.
 void AddEntry(CallIndex& index, int i) {
-  AddNormalised(index, i);
+  AddKey(index, i);
   ForEachGram(index.calls[static_cast<std::size_t>(i)], [&](std::size_t id) {
     InsertSorted(index.added[static_cast<std::uint32_t>(id)], i);
   });
 }
 
-// The log's contacts 1..last at once, as a load has them: one array of lists, each filled in
-// log order. A gram that recurs in a call, or two of its triples in one list, count once.
+// The log's contacts 1..last at once, as a load has them: one array of lists, each list's size
+// counted, then each filled from its end by the contacts from the last, so that it is in log
+// order. A gram that recurs in a call lists the contact as often.
 void BuildBase(CallIndex& index, int last) {
-  index.heads.assign(std::bit_ceil(static_cast<std::size_t>(last) * 2), 0);
-  // Each list's size and then its next place, beside the last contact put in it: one cache
-  // line a gram.
-  struct Fill {
-    std::uint32_t at = 0;
-    int last = 0;
-  };
-  std::vector<Fill> fill(kGrams);
+  std::vector<std::uint32_t>& start = index.baseStart;  // each list's end until it is filled
+  start.assign(kGrams + 1, 0);
   for (int i = 1; i <= last; ++i) {
-    AddNormalised(index, i);
-    ForEachGram(index.calls[static_cast<std::size_t>(i)], [&](std::size_t id) {
-      if (fill[id].last == i) return;
-      fill[id].last = i;
-      ++fill[id].at;
-    });
+    const auto at = static_cast<std::size_t>(i);
+    index.keys[at] = KeyOf(index.calls[at]);
+    ForEachGram(index.calls[at], [&](std::size_t id) { ++start[id]; });
   }
-  std::vector<std::uint32_t>& start = index.baseStart;
-  start.resize(kGrams + 1);
   std::uint32_t total = 0;
-  for (std::size_t id = 0; id < kGrams; ++id) {
-    start[id] = total;
-    total += fill[id].at;
-    fill[id].at = start[id];
-  }
+  for (std::size_t id = 0; id < kGrams; ++id) start[id] = total += start[id];
   start[kGrams] = total;
   index.base.resize(total);
-  for (int i = 1; i <= last; ++i) {
-    ForEachGram(index.calls[static_cast<std::size_t>(i)], [&](std::size_t id) {
-      if (fill[id].last == -i) return;
-      fill[id].last = -i;
-      index.base[fill[id].at++] = static_cast<std::uint16_t>(i);
-    });
-    index.inBase[static_cast<std::size_t>(i)] = 1;
+  index.heads.assign(std::bit_ceil(static_cast<std::size_t>(last) * 2), 0);
+  for (int i = last; i >= 1; --i) {
+    const auto at = static_cast<std::size_t>(i);
+    const auto contact = static_cast<std::uint16_t>(i);
+    ForEachGram(index.calls[at], [&](std::size_t id) { index.base[--start[id]] = contact; });
+    if (index.calls[at].empty()) continue;
+    std::uint16_t& head = index.heads[BucketOf(index, index.keys[at])];
+    index.nextSame[at] = head;
+    head = contact;
+    ++index.chained;
   }
+  std::fill(index.inBase.begin() + 1, index.inBase.end(), std::uint8_t{1});
 }
 
 void RemoveEntry(CallIndex& index, int i) {
   const auto at = static_cast<std::size_t>(i);
-  if (!Same(index.normalised[at], kNoCall)) Unchain(index, i);
+  if (!index.calls[at].empty()) Unchain(index, i);
   // The base lists keep the contact; walks pass over it from now on.
   if (index.inBase[at]) {
     index.inBase[at] = 0;
@@ -215,6 +232,7 @@ struct GramWalk {
     while (true) {
       if (base != baseEnd && (added == addedEnd || *base < *added)) {
         const int i = *base++;
+        while (base != baseEnd && *base == i) ++base;  // a gram that recurs in the call
         if (inBase[static_cast<std::size_t>(i)]) return i;
       } else if (added != addedEnd) {
         return *added++;
@@ -237,6 +255,14 @@ GramWalk WalkOf(const CallIndex& index, std::size_t id) {
     walk.addedEnd = walk.added + found->second.size();
   }
   return walk;
+}
+
+void Reserve(CallIndex& index, std::size_t size) {
+  index.calls.reserve(size);
+  index.keys.reserve(size);
+  index.pending.reserve(size);
+  index.inBase.reserve(size);
+  index.nextSame.reserve(size);
 }
 
 std::vector<int> PlainScan(const ContestLog& log, std::string_view text, int last, int skip,
@@ -279,13 +305,14 @@ void RefreshCallIndex(ContestLog& log, int last, int skip) {
   });
   if (last > ci.seen) {
     const auto size = static_cast<std::size_t>(last) + 1;
-    ci.calls.resize(size);
-    ci.normalised.resize(size);
+    // Room for every slot the log has: a contact logged later does not move the arrays.
+    if (ci.seen == 0) Reserve(ci, std::max(size, log.slots.size()));
+    ci.calls.resize(static_cast<std::size_t>(ci.seen) + 1);
+    for (int i = ci.seen + 1; i <= last; ++i) ci.calls.push_back(log.at(i).call);
+    ci.keys.resize(size);
     ci.pending.resize(size);
     ci.inBase.resize(size);
     ci.nextSame.resize(size);
-    for (int i = ci.seen + 1; i <= last; ++i)
-      ci.calls[static_cast<std::size_t>(i)] = log.at(i).call;
     if (ci.seen == 0 && last > kOneByOne) {
       BuildBase(ci, last);
     } else {
@@ -313,12 +340,13 @@ bool CallIndexAgrees(const ContestLog& log) {
 std::vector<int> ContactsWithNormalisedCall(const CallIndex& index, const FixedText<14>& normalised,
                                             int last) {
   std::vector<int> found;
-  if (normalised.empty()) return found;
-  if (index.heads.empty()) return found;
-  const Packed wanted = PackField(FixedText<14>(normalised.view()));
-  for (int i = index.heads[BucketOf(index, wanted)]; i != 0 && i <= last;
-       i = index.nextSame[static_cast<std::size_t>(i)]) {
-    if (Same(index.normalised[static_cast<std::size_t>(i)], wanted)) found.push_back(i);
+  if (normalised.empty() || last < 1 || index.heads.empty()) return found;
+  const std::uint32_t key = Mix(PackText(normalised));
+  for (std::size_t i = index.heads[BucketOf(index, key)];
+       i != 0 && i <= static_cast<std::size_t>(last); i = index.nextSame[i]) {
+    if (index.keys[i] == key && NormaliseCall(index.calls[i]) == normalised) {
+      found.push_back(static_cast<int>(i));
+    }
   }
   return found;
 }

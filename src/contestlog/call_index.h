@@ -7,7 +7,6 @@
 // its cost does not grow with the log. The current contact's entry may lag behind its call while
 // it is edited: neither search ever lists the current contact.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -22,20 +21,19 @@ struct ContestLog;
 struct QsoRecord;
 
 struct CallIndex {
-  // A normalised call's 16 bytes as two words, a cheap key.
-  using Packed = std::array<std::uint64_t, 2>;
   int seen = 0;                       // contacts 1..seen have entries
   std::vector<FixedText<14>> calls;   // by contact: the call its entry was made from
-  std::vector<Packed> normalised;     // by contact: NormaliseCall of that call
+  std::vector<std::uint32_t> keys;    // by contact: a hash of NormaliseCall of that call
   std::vector<std::uint8_t> pending;  // by contact: reported changed since its entry was made
   std::vector<int> changed;           // the contacts marked pending
-  // Contacts with a normalised call chained by bucket of its hash, each chain in log order.
-  std::vector<int> heads;     // by bucket: the chain's first contact, 0 for none
-  std::vector<int> nextSame;  // by contact: the next of its chain, 0 at the end
+  // Contacts with a call chained by bucket (the top bits of the key), each chain in log order.
+  // A contact number has four digits: 16 bits hold it.
+  std::vector<std::uint16_t> heads;     // by bucket: the chain's first contact, 0 for none
+  std::vector<std::uint16_t> nextSame;  // by contact: the next of its chain, 0 at the end
   std::size_t chained = 0;
   // Of each pair and triple of symbols (call_index.cpp): the lists of the first build, one
   // array, by list from baseStart; and of contacts indexed since, by list.
-  std::vector<std::uint16_t> base;  // a contact number has four digits
+  std::vector<std::uint16_t> base;
   std::vector<std::uint32_t> baseStart;
   std::vector<std::uint8_t> inBase;  // by contact: its base entries hold its call
   std::unordered_map<std::uint32_t, std::vector<int>> added;

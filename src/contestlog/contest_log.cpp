@@ -1,6 +1,9 @@
 #include "contestlog/contest_log.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
 #include <string>
 
 #include "contestlog/band_book.h"
@@ -54,20 +57,32 @@ void AllocateLog(ContestLog& log, std::uint64_t freeBytes) {
 
 void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& path) {
   const std::string op = OperationName("LoadLogFile", path);
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path, "LoadLogFile");
-  const std::size_t records = bytes.size() / kQsoRecordSize;
-
+  FileReader file(path, "LoadLogFile");
   // Every stored contact gets a slot, even beyond the capacity: the log is then full and
-  // takes no new contact, and the quit rewrite keeps them all.
-  if (records > static_cast<std::size_t>(kMaxLoadableContacts)) {
-    RaiseRuntimeError(dos::kHeapOverflow, op);
-  }
-  if (records > log.capacity) log.capacity = static_cast<std::uint16_t>(records);
-  EnsureSlots(log);
+  // takes no new contact, and the quit rewrite keeps them all. A file that grows while it is
+  // read gets its slots as its records come.
+  auto makeRoom = [&](std::uint64_t records) {
+    if (records > static_cast<std::uint64_t>(kMaxLoadableContacts)) {
+      RaiseRuntimeError(dos::kHeapOverflow, op);
+    }
+    if (records > log.capacity) log.capacity = static_cast<std::uint16_t>(records);
+    EnsureSlots(log);
+  };
+  makeRoom(file.size() / kQsoRecordSize);
 
-  const int n = static_cast<int>(records);
-  for (int k = 1; k <= n; ++k) {
-    log.at(k) = DecodeQso(bytes.data() + static_cast<std::size_t>(k - 1) * kQsoRecordSize);
+  // The records go from a block of them straight to their slots: a copy of the whole file
+  // would be as many fresh pages again as the log's records.
+  std::array<std::uint8_t, kQsoRecordSize * 256> block;
+  std::size_t held = 0;
+  int n = 0;
+  while (const std::size_t got = file.Read(std::span(block).subspan(held))) {
+    held += got;
+    const std::uint8_t* record = block.data();
+    for (; held >= kQsoRecordSize; held -= kQsoRecordSize, record += kQsoRecordSize) {
+      if (++n > log.capacity) makeRoom(static_cast<std::uint64_t>(n));
+      log.at(n) = DecodeQso(record);
+    }
+    std::memmove(block.data(), record, held);
   }
   ApplyLoadRules(book, log, n);
   log.next = n + 1;

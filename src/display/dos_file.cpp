@@ -145,37 +145,44 @@ Fd CreateTemporaryBeside(const std::filesystem::path& path, std::filesystem::pat
 
 }  // namespace
 
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::string_view op) {
-  const std::string address = Address(op, path);
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) RaiseFileError(FileAccess::Read, address);
+FileReader::FileReader(const std::filesystem::path& path, std::string_view op)
+    : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), address_(Address(op, path)) {
+  if (fd_ < 0) RaiseFileError(FileAccess::Read, address_);
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) RaiseFileError(FileAccess::Read, address);
-  // Read at the file's size in one go; a file that is not a regular one, or that grows while
-  // it is read, is read on to its end a block at a time.
-  std::vector<std::uint8_t> bytes(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size)
-                                                        : std::size_t{0});
+  if (::fstat(fd_, &info) != 0) {
+    // No destructor runs for a constructor that throws; the report wants fstat's errno.
+    const int err = errno;
+    ::close(fd_);
+    errno = err;
+    RaiseFileError(FileAccess::Read, address_);
+  }
+  if (S_ISREG(info.st_mode)) size_ = static_cast<std::uint64_t>(info.st_size);
+}
+
+FileReader::~FileReader() { ::close(fd_); }
+
+std::size_t FileReader::Read(std::span<std::uint8_t> into) {
   std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+  while (filled < into.size()) {
+    const ssize_t n = ::read(fd_, into.data() + filled, into.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseFileError(FileAccess::Read, address);
+      RaiseFileError(FileAccess::Read, address_);
     }
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
   }
-  bytes.resize(filled);
+  return filled;
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::string_view op) {
+  FileReader file(path, op);
+  // Read at the file's size in one go; a file that is not a regular one, or that grows while
+  // it is read, is read on to its end a block at a time.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
+  bytes.resize(file.Read(bytes));
   std::uint8_t block[kReadBlock];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), block, sizeof block);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseFileError(FileAccess::Read, address);
-    }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), block, block + n);
-  }
+  while (const std::size_t n = file.Read(block)) bytes.insert(bytes.end(), block, block + n);
   return bytes;
 }
 

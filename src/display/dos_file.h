@@ -11,6 +11,26 @@
 
 namespace miru {
 
+// A file read from its start in parts, for a reader that needs no copy of it whole. op names
+// the operation for the error report.
+class FileReader {
+ public:
+  FileReader(const std::filesystem::path& path, std::string_view op);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Its size when it was opened; 0 for what is not a regular file.
+  std::uint64_t size() const { return size_; }
+  // The next bytes, filling `into`: fewer only at the end of the file, none after it.
+  std::size_t Read(std::span<std::uint8_t> into);
+
+ private:
+  int fd_;
+  std::string address_;
+  std::uint64_t size_ = 0;
+};
+
 // The whole file's bytes. op names the operation for the error report.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::string_view op);
 

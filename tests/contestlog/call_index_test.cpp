@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "contestlog/contest_log.h"
+#include "contestlog/dupe_check.h"
 #include "log_fixture.h"
 
 namespace miru {
@@ -79,6 +80,43 @@ TEST(CallIndex, ContainingAnswersAsAWalkOfTheLogAfterReportedWrites) {
               Scan(log, text, last, log.current, limit))
         << "step " << step << ": \"" << text << "\"";
     ASSERT_TRUE(CallIndexAgrees(log)) << "step " << step;
+  }
+}
+
+// A log indexed whole at once, as a load does it, answers both searches as a walk of the log,
+// and still does once some of its calls were written again and indexed one by one.
+TEST(CallIndex, ALogIndexedAtOnceAnswersAsAWalkOfTheLog) {
+  std::mt19937 random(1406);
+  constexpr int kLogged = 500;
+  ContestLog log = MakeLog({});
+  for (int i = 1; i <= kLogged; ++i) log.at(i).call = RandomText(random, 14);
+  log.next = log.current = kLogged + 1;
+  for (int round = 0; round < 3; ++round) {
+    for (int query = 0; query < 200; ++query) {
+      std::string text = RandomText(random, 5);
+      const std::string& call = log.at(1 + static_cast<int>(random() % kLogged)).call.str();
+      if (query % 2 == 0 && call.size() > 2) text = call.substr(random() % (call.size() - 2));
+      ASSERT_EQ(ContactsContaining(log, text, kLogged, log.current, 24),
+                Scan(log, text, kLogged, log.current, 24))
+          << "round " << round << ": \"" << text << "\"";
+    }
+    for (int query = 0; query < 200; ++query) {
+      const FixedText<14> wanted =
+          NormaliseCall(log.at(1 + static_cast<int>(random() % kLogged)).call);
+      const int last = 1 + static_cast<int>(random() % kLogged);
+      std::vector<int> same;
+      for (int i = 1; i <= last; ++i) {
+        if (!wanted.empty() && NormaliseCall(log.at(i).call) == wanted) same.push_back(i);
+      }
+      ASSERT_EQ(ContactsWithNormalisedCall(log.callIndex, wanted, last), same)
+          << "round " << round << ": " << wanted.str() << " up to " << last;
+    }
+    for (int write = 0; write < 40; ++write) {
+      const int i = 1 + static_cast<int>(random() % kLogged);
+      log.at(i).call = RandomText(random, 14);
+      NoteCallChanged(log, i);
+    }
+    RefreshCallIndex(log, kLogged, log.current);
   }
 }
 

@@ -1,10 +1,14 @@
 #include "contestlog/contest_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "contestlog/band_book.h"
 #include "display/runtime_error.h"
@@ -187,6 +191,24 @@ TEST(ContestLog, MoreRecordsThanCapacityGrowTheLogAndFillIt) {
   loaded.log.at(6) = MakeQso(6, Contact{"OH2BH"});
   WriteQso(loaded.log, 6, dir / "TEST.LOG");
   EXPECT_EQ(dir.Read("TEST.LOG"), file);
+}
+
+// A LOG file whose size is not known before it is read, as through a pipe, is read to its end
+// all the same: its records beyond the capacity grow the log, a part of a record is left out.
+TEST(ContestLog, ALogFileThroughAPipeIsReadToItsEnd) {
+  TempDir dir;
+  const std::string file = ConsistentLogFile(300);
+  const std::filesystem::path pipe = dir / "PIPE.LOG";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // The pipe holds the whole file: the writer is done once the reader has opened it.
+  const std::jthread writer([&] { std::ofstream(pipe, std::ios::binary) << file << "TRAILING"; });
+  ContestLog log;
+  BandBook book;
+  AllocateLog(log, 100 * kBytesPerContact);
+  LoadLogFile(log, book, pipe);
+  EXPECT_EQ(log.capacity, 300);
+  EXPECT_EQ(log.next, 301);
+  EXPECT_EQ(AsString(LogFileBytes(log)), file);
 }
 
 TEST(ContestLog, AFileBeyondFourDigitContactNumbersIsRefused) {
