@@ -303,47 +303,51 @@ constexpr auto kReverse = [] {
   return table;
 }();
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// Each byte's UTF-8 form worked out at compile time: the renderer asks for one per cell sent.
+struct Utf8Form {
+  std::array<char, 4> bytes{};
+  std::uint8_t size = 0;
+};
+
+constexpr Utf8Form EncodeUtf8(char32_t cp) {
+  Utf8Form f;
+  auto put = [&f](unsigned v) { f.bytes[f.size++] = static_cast<char>(v); };
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    put(cp);
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    put(0xC0 | (cp >> 6));
+    put(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    put(0xE0 | (cp >> 12));
+    put(0x80 | ((cp >> 6) & 0x3F));
+    put(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    put(0xF0 | (cp >> 18));
+    put(0x80 | ((cp >> 12) & 0x3F));
+    put(0x80 | ((cp >> 6) & 0x3F));
+    put(0x80 | (cp & 0x3F));
   }
+  return f;
 }
 
-// UTF-8 forms of all 256 glyphs, built once so that rendering a cell is a table look-up.
-const std::array<std::string, 256>& Utf8Glyphs() {
-  static const std::array<std::string, 256> glyphs = [] {
-    std::array<std::string, 256> g;
-    for (int b = 0; b < 256; ++b) AppendUtf8(g[b], kGlyphs[b]);
-    return g;
-  }();
-  return glyphs;
-}
+constexpr std::array<Utf8Form, 256> kUtf8 = [] {
+  std::array<Utf8Form, 256> forms{};
+  for (int b = 0; b < 256; ++b) forms[b] = EncodeUtf8(kGlyphs[b]);
+  return forms;
+}();
 
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t ch) { return kGlyphs[ch]; }
 
-std::string Cp437ToUtf8(std::uint8_t ch) { return Utf8Glyphs()[ch]; }
+std::string Cp437ToUtf8(std::uint8_t ch) { return std::string(Cp437Utf8Glyph(ch)); }
 
-std::string_view Cp437Utf8Glyph(std::uint8_t ch) { return Utf8Glyphs()[ch]; }
+std::string_view Cp437Utf8Glyph(std::uint8_t ch) { return {kUtf8[ch].bytes.data(), kUtf8[ch].size}; }
 
 std::string Cp437ToUtf8(std::string_view text) {
-  const auto& glyphs = Utf8Glyphs();
   std::string out;
   out.reserve(text.size());
-  for (char c : text) out += glyphs[static_cast<std::uint8_t>(c)];
+  for (char c : text) out += Cp437Utf8Glyph(static_cast<std::uint8_t>(c));
   return out;
 }
 

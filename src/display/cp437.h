@@ -14,7 +14,7 @@ char32_t Cp437ToUnicode(std::uint8_t ch);
 // UTF-8 form of one code page 437 byte, and of a whole code page 437 text.
 std::string Cp437ToUtf8(std::uint8_t ch);
 std::string Cp437ToUtf8(std::string_view text);
-// The same UTF-8 form as a view of a table built once, for a renderer that copies nothing.
+// The same UTF-8 form as a view of a constant table, for a renderer that copies nothing.
 std::string_view Cp437Utf8Glyph(std::uint8_t ch);
 
 // The code page 437 byte for a Unicode code point; '?' when it has none.

@@ -341,6 +341,7 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalOptions options)
     throw std::runtime_error("miru: the input and output must be a terminal");
   }
   caps_ = LoadCaps(options_.term, options_.outputFd);
+  for (int attr = 0; attr < 256; ++attr) pens_[attr] = PenFor(static_cast<std::uint8_t>(attr));
 
   termios saved{};
   if (::tcgetattr(options_.inputFd, &saved) != 0) {
@@ -518,7 +519,7 @@ struct TerminalFrontEnd::Step {
 };
 
 // Every move and colour is worked out by terminfo once; a keystroke asks for a few of them.
-const std::string& TerminalFrontEnd::ParamTable::At(const std::string& cap, int a, int lead) {
+const std::string& TerminalFrontEnd::ParamTable::Fill(const std::string& cap, int a, int lead) {
   if (a < 0) {
     outside_ = lead < 0 ? Param(cap, a) : Param(cap, lead, a);
     return outside_;
@@ -561,7 +562,7 @@ TerminalFrontEnd::Step TerminalFrontEnd::Across(int column, int row) const {
     Step cells{Step::Kind::Cells, {}, 1, from, to, screenRow, 0};
     bool samePen = true;
     for (int c = from; c <= to && samePen; ++c) {
-      samePen = PenFor(shown_.at(c, screenRow).attr) == pen_;
+      samePen = PenOf(shown_.at(c, screenRow).attr) == pen_;
       cells.length += Cp437Utf8Glyph(shown_.at(c, screenRow).ch).size();
     }
     best.TakeShorter(cells, samePen);
@@ -622,12 +623,12 @@ void TerminalFrontEnd::Emit(const Step& step) {
 void TerminalFrontEnd::PaintCell(int column, int row) {
   const int tc = originColumn_ + column - 1;
   const int tr = originRow_ + row - 1;
-  const Cell& cell = wanted_.at(column, row);
+  const Cell cell = source_->at(column, row);
   shown_.at(column, row) = cell;
   // A terminal that scrolls when its last cell is written cannot show that cell.
   if (tc == columns_ && tr == rows_ && caps_.lastColumnWraps && caps_.rmam.empty()) return;
   MoveTo(tc, tr);
-  SetPen(PenFor(cell.attr));
+  SetPen(PenOf(cell.attr));
   Emit(Cp437Utf8Glyph(cell.ch));
   // At the right edge the cursor's place depends on the terminal's margins.
   termColumn_ = tc + 1 <= columns_ ? tc + 1 : kUnknown;
@@ -648,15 +649,22 @@ void TerminalFrontEnd::PaintAll() {
 }
 
 void TerminalFrontEnd::PaintChanges() {
+  const Screen& want = *source_;
+  // Most rows are as shown, and most cells of a changed row; the cells are bytes without
+  // padding, compared a row and then four cells at a time.
+  static_assert(sizeof(Cell) == 2 && kScreenWidth % 4 == 0);
   for (int row = 1; row <= kScreenHeight; ++row) {
-    // Most rows are as shown; the cells of a row are bytes without padding.
-    static_assert(sizeof(Cell) == 2);
-    if (std::memcmp(&wanted_.at(1, row), &shown_.at(1, row), sizeof(Cell) * kScreenWidth) == 0) {
+    if (std::memcmp(&want.at(1, row), &shown_.at(1, row), sizeof(Cell) * kScreenWidth) == 0) {
       continue;
     }
-    for (int column = 1; column <= kScreenWidth; ++column) {
-      if (wanted_.at(column, row) == shown_.at(column, row)) continue;
-      PaintCell(column, row);
+    for (int column = 1; column <= kScreenWidth; column += 4) {
+      std::uint64_t wanted = 0, shown = 0;
+      std::memcpy(&wanted, &want.at(column, row), sizeof wanted);
+      std::memcpy(&shown, &shown_.at(column, row), sizeof shown);
+      if (wanted == shown) continue;
+      for (int c = column; c < column + 4; ++c) {
+        if (!(want.at(c, row) == shown_.at(c, row))) PaintCell(c, row);
+      }
     }
   }
 }
@@ -750,11 +758,20 @@ void TerminalFrontEnd::Repaint() {
 
 void TerminalFrontEnd::Present(const Screen& screen, const CursorView& cursor) {
   if (closed_) return;
-  wanted_ = screen;
   wantedCursor_ = cursor;
   haveScreen_ = true;
   if (sizeChanged_ || !handlersInstalled_) CheckSize();
+  if (tooSmall()) {
+    wanted_ = screen;  // kept until the terminal can show it
+    source_ = &wanted_;
+    Repaint();
+    return;
+  }
+  // Painted from the caller's screen without a copy; once painted, the cells shown are that
+  // screen, and a later repaint (after a resize or SIGCONT) paints them.
+  source_ = &screen;
   Repaint();
+  source_ = &shown_;
 }
 
 void TerminalFrontEnd::TakeWakeUps() {

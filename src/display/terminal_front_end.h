@@ -12,6 +12,7 @@
 
 #include <termios.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -85,6 +86,7 @@ class TerminalFrontEnd : public FrontEnd {
   enum class Shape { Unknown, Hidden, Underline, Block };
 
   Pen PenFor(std::uint8_t attr) const;
+  const Pen& PenOf(std::uint8_t attr) const { return pens_[attr]; }  // PenFor, worked out once
   void SetPen(const Pen& pen);
   void ResetPen();
   // One parametrised terminfo string's results, each worked out once on first use; a deque
@@ -92,9 +94,15 @@ class TerminalFrontEnd : public FrontEnd {
   class ParamTable {
    public:
     // cap with a, or with lead and then a when lead is not negative.
-    const std::string& At(const std::string& cap, int a, int lead = -1);
+    const std::string& At(const std::string& cap, int a, int lead = -1) {
+      if (a >= 0 && static_cast<std::size_t>(a) < values_.size()) {
+        return values_[static_cast<std::size_t>(a)];
+      }
+      return Fill(cap, a, lead);
+    }
 
    private:
+    const std::string& Fill(const std::string& cap, int a, int lead);
     std::deque<std::string> values_;
     std::string outside_;  // a negative parameter, which no move asks for
   };
@@ -129,9 +137,13 @@ class TerminalFrontEnd : public FrontEnd {
   bool sizeChanged_ = false;  // a resize was signalled: the size is read again
   bool messageShown_ = false;
   bool haveScreen_ = false;
-  Screen wanted_;
+  Screen wanted_;  // a presented screen not yet shown (the terminal was too small)
   CursorView wantedCursor_;
   Screen shown_;
+  // The screen the terminal is to show: the caller's while it is presented, then shown_ (which
+  // it has become) or wanted_.
+  const Screen* source_ = &wanted_;
+  std::array<Pen, 256> pens_{};
   Pen pen_;
   int termColumn_ = kUnknown, termRow_ = kUnknown;  // the terminal's cursor
   Shape shape_ = Shape::Unknown;
