@@ -38,18 +38,25 @@ double ThreadCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// A presented screen with the rows its writers marked, as the console hands it over.
+struct Frame {
+  Screen screen;
+  std::uint32_t changedRows = 0;
+  CursorView cursor;
+};
+
 class RecordingFrontEnd : public HeadlessFrontEnd {
  public:
   using HeadlessFrontEnd::HeadlessFrontEnd;
   void Present(const Screen& screen, const CursorView& cursor) override {
-    if (recording) frames.emplace_back(screen, cursor);
+    if (recording) frames.push_back({screen, screen.changedRows, cursor});
     HeadlessFrontEnd::Present(screen, cursor);
   }
   bool recording = false;
-  std::vector<std::pair<Screen, CursorView>> frames;
+  std::vector<Frame> frames;
 };
 
-const std::vector<std::pair<Screen, CursorView>>& TypingFrames() {
+const std::vector<Frame>& TypingFrames() {
   static const auto frames = [] {
     testing::TempDir dir;
     std::ifstream country(std::string(MIRU_SOURCE_DIR) + "/data/CTCTY.DAT", std::ios::binary);
@@ -121,23 +128,38 @@ void BM_PresentTyping(benchmark::State& state) {
   TerminalFrontEnd front(options);
   const bool cold = state.range(0) != 0;
   std::vector<char> evict(cold ? 64 << 20 : 0);
+  // One screen presented again and again, written between presentations, as the console's is.
+  Screen live;
+  auto show = [&](const Frame& frame) {
+    front.Present(live, frame.cursor);
+    live.changedRows = 0;
+  };
+  auto write = [&](const Frame& frame) {
+    live.cells = frame.screen.cells;
+    live.changedRows = frame.changedRows;
+  };
   std::uint64_t bytes = 0;
   for (auto _ : state) {
-    front.Present(frames.front().first, frames.front().second);
+    live = frames.front().screen;
+    show(frames.front());
     const std::uint64_t before = front.bytesWritten();
     double spent = 0;
     if (cold) {
       for (std::size_t i = 1; i < frames.size(); ++i) {
+        write(frames[i]);
         // Between two keys the machine runs other programs, which leave the caches cold.
         for (std::size_t b = 0; b < evict.size(); b += 64) evict[b] = static_cast<char>(evict[b] + 1);
         const double start = ThreadCpuSeconds();
-        front.Present(frames[i].first, frames[i].second);
+        show(frames[i]);
         spent += ThreadCpuSeconds() - start;
       }
     } else {
-      const double start = ThreadCpuSeconds();
-      for (std::size_t i = 1; i < frames.size(); ++i) front.Present(frames[i].first, frames[i].second);
-      spent = ThreadCpuSeconds() - start;
+      for (std::size_t i = 1; i < frames.size(); ++i) {
+        write(frames[i]);
+        const double start = ThreadCpuSeconds();
+        show(frames[i]);
+        spent += ThreadCpuSeconds() - start;
+      }
     }
     state.SetIterationTime(spent / kContacts);
     bytes = front.bytesWritten() - before;

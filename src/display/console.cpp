@@ -111,6 +111,7 @@ void Console::Refresh() {
   cursor.shapeEnd = shapeEnd_;
   if (presented_ && !screenChanged_ && cursor == presentedCursor_) return;
   frontEnd_.Present(screen_, cursor);
+  screen_.changedRows = 0;
   presented_ = true;
   screenChanged_ = false;
   presentedCursor_ = cursor;

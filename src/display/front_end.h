@@ -40,7 +40,8 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   // The next keystroke, waiting at most timeout for it (zero: only look). nullopt when none came.
   virtual std::optional<PcKey> WaitKey(std::chrono::milliseconds timeout) = 0;
-  // Shows the screen and cursor; a front end sends only what changed since the last call.
+  // Shows the screen and cursor; a front end sends only what changed since the last call. When
+  // the same screen was presented last, only its changedRows can differ from what it showed.
   virtual void Present(const Screen& screen, const CursorView& cursor) = 0;
 };
 

@@ -23,7 +23,6 @@ void RunScreenSaver(Console& con, std::string_view text, SaverRandom& random) {
   const Screen saved = con.screen();
   text = text.substr(0, std::min(text.size(), kSaverTextMax));
   const int length = static_cast<int>(text.size());
-  auto& cells = con.screen().cells;
 
   // p is the cell just before the text's first character, counted from 0.
   int p = 0;
@@ -35,6 +34,10 @@ void RunScreenSaver(Console& con, std::string_view text, SaverRandom& random) {
       attr = static_cast<std::uint8_t>(RandomFrom1To(random, kColours));
       first = false;
     }
+    // Asked for at every frame, so that each one is presented, and all its rows with it.
+    Screen& screen = con.screen();
+    screen.changedRows = Screen::kAllRows;
+    auto& cells = screen.cells;
     // Blacked out, the characters stay where they were.
     for (int i = 0; i <= std::min(p, kLastCell); ++i) cells[static_cast<std::size_t>(i)].attr = 0;
     for (int k = 1; k <= length && p + k <= kLastCell; ++k) {

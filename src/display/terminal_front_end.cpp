@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -650,11 +651,17 @@ void TerminalFrontEnd::PaintAll() {
 
 void TerminalFrontEnd::PaintChanges() {
   const Screen& want = *source_;
+  const std::uint32_t rows = source_ == painted_ ? want.changedRows : Screen::kAllRows;
   // Most rows are as shown, and most cells of a changed row; the cells are bytes without
   // padding, compared a row and then four cells at a time.
   static_assert(sizeof(Cell) == 2 && kScreenWidth % 4 == 0);
   for (int row = 1; row <= kScreenHeight; ++row) {
-    if (std::memcmp(&want.at(1, row), &shown_.at(1, row), sizeof(Cell) * kScreenWidth) == 0) {
+    const bool marked = rows & (std::uint32_t{1} << (row - 1));
+    // A row the screen's writers did not mark must be as shown: checked where it costs nothing.
+    assert(marked || std::memcmp(&want.at(1, row), &shown_.at(1, row),
+                                 sizeof(Cell) * kScreenWidth) == 0);
+    if (!marked ||
+        std::memcmp(&want.at(1, row), &shown_.at(1, row), sizeof(Cell) * kScreenWidth) == 0) {
       continue;
     }
     for (int column = 1; column <= kScreenWidth; column += 4) {
@@ -764,6 +771,7 @@ void TerminalFrontEnd::Present(const Screen& screen, const CursorView& cursor) {
   if (tooSmall()) {
     wanted_ = screen;  // kept until the terminal can show it
     source_ = &wanted_;
+    painted_ = nullptr;
     Repaint();
     return;
   }
@@ -772,6 +780,7 @@ void TerminalFrontEnd::Present(const Screen& screen, const CursorView& cursor) {
   source_ = &screen;
   Repaint();
   source_ = &shown_;
+  painted_ = &screen;
 }
 
 void TerminalFrontEnd::TakeWakeUps() {

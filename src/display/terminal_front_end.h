@@ -143,6 +143,8 @@ class TerminalFrontEnd : public FrontEnd {
   // The screen the terminal is to show: the caller's while it is presented, then shown_ (which
   // it has become) or wanted_.
   const Screen* source_ = &wanted_;
+  // The caller's screen last painted whole: presented again, only its changed rows are compared.
+  const Screen* painted_ = nullptr;
   std::array<Pen, 256> pens_{};
   Pen pen_;
   int termColumn_ = kUnknown, termRow_ = kUnknown;  // the terminal's cursor

@@ -64,9 +64,10 @@ class ScreenSaverTest : public ::testing::Test {
   SaverRandom random;
 };
 
+// Read from what the front end was given: the operator sees only what is presented.
 TEST_F(ScreenSaverTest, TheTextFallsARowAFrameAndStartsAgainAtTheTop) {
   std::vector<Frame> frames;
-  for (int i = 0; i < 27; ++i) fe.Then([&] { frames.push_back(FindText(con.screen(), kText)); });
+  for (int i = 0; i < 27; ++i) fe.Then([&] { frames.push_back(FindText(fe.shown(), kText)); });
   fe.Key('e');
   RunScreenSaver(con, kText, random);
   ASSERT_EQ(frames.size(), 27u);
