@@ -3,6 +3,8 @@
 # (bench/floor_echo.cpp: raw mode, the 18.2 Hz tick, a clock, the keys echoed) fed the same keys
 # at the same moments in the same run, both in tmux. CPU time is read from /proc/PID/schedstat.
 # Usage: bench/typing_cpu.sh [build-dir] [contacts] [idle-seconds]   (defaults: build 100 10)
+# With SEAT_CHECK=1 the floor program also takes miru's seat: the ratios then show how far the
+# two seats differ by themselves (the keys reach them in turn, first one and then the other).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -22,7 +24,9 @@ cp "$root/data/demo/DEMO.PAR" "$work/T.PAR"
 "$build/bench/make_log" "$logged" "$work/T.LOG"
 
 t() { tmux -L "$sock" "$@"; }
-t new-session -d -s m -x 80 -y 25 "cd '$work' && TERM=xterm-256color exec '$miru' T"
+seat_m=$miru name=miru
+[ "${SEAT_CHECK:-0}" = 1 ] && seat_m=$floor name="floor in miru's seat"
+t new-session -d -s m -x 80 -y 25 "cd '$work' && TERM=xterm-256color exec '$seat_m' T"
 t new-session -d -s f -x 80 -y 25 "TERM=xterm-256color exec '$floor'"
 sleep 1
 t send-keys -t m Space
@@ -43,8 +47,17 @@ sleep "$idle"
 m1=$(cpu "$miru_pid") f1=$(cpu "$floor_pid")
 idle_m=$((m1 - m0)) idle_f=$((f1 - f0))
 
-# Typing: each key to both programs in one tmux command, 20 ms apart.
-key() { t send-keys -t m "$@" \; send-keys -t f "$@"; sleep 0.02; }
+# Typing: each key to both programs in one tmux command, 20 ms apart, the first to get it
+# taking turns.
+turn=0
+key() {
+  if ((turn ^= 1)); then
+    t send-keys -t m "$@" \; send-keys -t f "$@"
+  else
+    t send-keys -t f "$@" \; send-keys -t m "$@"
+  fi
+  sleep 0.02
+}
 keys=0
 m0=$(cpu "$miru_pid") f0=$(cpu "$floor_pid")
 for ((i = 1; i <= contacts; i++)); do
@@ -60,12 +73,12 @@ m1=$(cpu "$miru_pid") f1=$(cpu "$floor_pid")
 type_m=$((m1 - m0)) type_f=$((f1 - f0))
 
 size=$(stat -c %s "$work/T.LOG")
-if [ "$size" -ne $((3000 * 61)) ]; then
+if [ "${SEAT_CHECK:-0}" != 1 ] && [ "$size" -ne $((3000 * 61)) ]; then
   echo "the LOG file holds $((size / 61)) contacts, not 3000: the keys did not all arrive" >&2
   exit 1
 fi
 echo "$contacts contacts typed into a $logged-contact log, $keys keys ($(ratio "$keys" "$contacts") a contact)"
-echo "CPU per contact:     miru $(ms "$type_m" "$contacts") ms, floor $(ms "$type_f" "$contacts") ms," \
+echo "CPU per contact:     $name $(ms "$type_m" "$contacts") ms, floor $(ms "$type_f" "$contacts") ms," \
   "ratio $(ratio "$type_m" "$type_f") (target at most 1.5)"
-echo "idle CPU per second: miru $(ms "$idle_m" "$idle") ms, floor $(ms "$idle_f" "$idle") ms," \
+echo "idle CPU per second: $name $(ms "$idle_m" "$idle") ms, floor $(ms "$idle_f" "$idle") ms," \
   "ratio $(ratio "$idle_m" "$idle_f") (target at most 1.5)"
