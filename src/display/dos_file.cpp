@@ -109,7 +109,9 @@ void OrUndo(int fd, const std::filesystem::path& path, const WriteUndo& undo, St
 }
 
 // An existing file is opened as it is, never through a link; a missing one is created new.
-Fd OpenForWriteAt(const std::filesystem::path& path, bool& created, const std::string& address) {
+// size is the length of the file opened.
+Fd OpenForWriteAt(const std::filesystem::path& path, bool& created, std::uint64_t& size,
+                  const std::string& address) {
   created = false;
   Fd fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0 && errno == ENOENT) {
@@ -120,6 +122,7 @@ Fd OpenForWriteAt(const std::filesystem::path& path, bool& created, const std::s
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) RaiseFileError(FileAccess::Write, address);
   if (!S_ISREG(st.st_mode)) RaiseRuntimeError(dos::kAccessDenied, address);
+  size = static_cast<std::uint64_t>(st.st_size);
   return fd;
 }
 
@@ -190,11 +193,8 @@ void WriteBytesAt(const std::filesystem::path& path, std::uint64_t offset,
                   std::span<const std::uint8_t> bytes, std::string_view op) {
   const std::string address = Address(op, path);
   WriteUndo undo;
-  Fd fd = OpenForWriteAt(path, undo.created, address);
+  Fd fd = OpenForWriteAt(path, undo.created, undo.oldSize, address);
   if (!undo.created) {
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) RaiseFileError(FileAccess::Write, address);
-    undo.oldSize = static_cast<std::uint64_t>(st.st_size);
     undo.offset = offset;
     if (offset < undo.oldSize) {
       undo.overwritten.resize(std::min<std::uint64_t>(bytes.size(), undo.oldSize - offset));
