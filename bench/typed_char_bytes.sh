@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 miru=$(realpath "${1:-$root/build/miru}")
 unlisted=${2:-QX9QXQ}
 listed=${3:-CT1ABC}
-[ -x "$miru" ] || { echo "no program at $miru" >&2; exit 1; }
+[ -f "$miru" ] && [ -x "$miru" ] || { echo "no program at $miru" >&2; exit 1; }
 work=$(mktemp -d)
 sock=miru-bytes-$$
 trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
