@@ -19,6 +19,7 @@
 #include "contestlog/qso_record.h"
 #include "display/console.h"
 #include "display/headless_front_end.h"
+#include "log_fixture.h"
 #include "rig/fake_rig.h"
 
 namespace miru {
@@ -53,24 +54,7 @@ std::string CallNumber(int i) {
   return call;
 }
 
-std::string LogFile(int logged = kLogged) {
-  std::string bytes;
-  for (int i = 1; i <= logged; ++i) {
-    QsoRecord q;
-    q.number = ContactNumberText(i);
-    q.date = "100626";
-    q.time = "1200";
-    q.band = i % 3 == 0 ? "40 " : "20 ";
-    q.call = CallNumber(i);
-    q.reportSent = "59";
-    q.reportReceived = "59";
-    q.exchangeReceived = "123";
-    q.points = 1;
-    const QsoBytes b = EncodeQso(q);
-    bytes.append(b.begin(), b.end());
-  }
-  return bytes;
-}
+std::string LogFile(int logged = kLogged) { return bench::LogOfCalls(logged, CallNumber); }
 
 struct Folder {
   std::filesystem::path path;

@@ -9,9 +9,9 @@
 
 namespace miru::bench {
 
-inline std::string TimedRunLog(int count) {
-  static const char* const kPrefixes[] = {"DL", "F",  "G",  "I",  "EA", "CT", "K",  "W",
-                                          "JA", "VE", "UA", "SP", "OK", "HA", "YO", "LZ"};
+// count contacts with the calls callOf(1) to callOf(count), alternately on 20 m and 40 m.
+template <class CallOf>
+std::string LogOfCalls(int count, CallOf callOf) {
   std::string bytes;
   for (int i = 1; i <= count; ++i) {
     QsoRecord q;
@@ -19,10 +19,7 @@ inline std::string TimedRunLog(int count) {
     q.date = "100626";
     q.time = "1200";
     q.band = i % 3 == 0 ? "40 " : "20 ";
-    std::string call = kPrefixes[i % 16];
-    call += std::to_string(1 + i % 9);
-    for (int n = i; call.size() < 7; n /= 26) call += static_cast<char>('A' + n % 26);
-    q.call = call;
+    q.call = std::string(callOf(i));
     q.reportSent = "59";
     q.reportReceived = "59";
     q.exchangeReceived = "123";
@@ -31,6 +28,17 @@ inline std::string TimedRunLog(int count) {
     bytes.append(b.begin(), b.end());
   }
   return bytes;
+}
+
+inline std::string TimedRunLog(int count) {
+  return LogOfCalls(count, [](int i) {
+    static const char* const kPrefixes[] = {"DL", "F",  "G",  "I",  "EA", "CT", "K",  "W",
+                                            "JA", "VE", "UA", "SP", "OK", "HA", "YO", "LZ"};
+    std::string call = kPrefixes[i % 16];
+    call += std::to_string(1 + i % 9);
+    for (int n = i; call.size() < 7; n /= 26) call += static_cast<char>('A' + n % 26);
+    return call;
+  });
 }
 
 // The calls typed in the timed runs (bench/typing_cpu.sh types the same): DL1XBAB, DL2XCAC...
