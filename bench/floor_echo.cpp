@@ -3,13 +3,19 @@
 // PC's timer tick rate (18.2 a second) as miru's clock does, writes an eight-character clock
 // once a second, and echoes each key: a character as itself, Backspace as "\b \b", Enter as a
 // line end, anything else (escape sequences) not at all. It ends on Ctrl-Q or a hang-up.
+// Usage: floor_echo [FILE [ENTERS]]: with FILE, every ENTERS-th Enter (default 4, the Enters of
+// one contact as bench/typing_cpu.sh types it) also appends a 61-byte record to FILE and syncs
+// it, as a logger that keeps each finished contact on disk must.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -37,9 +43,21 @@ std::string ClockText() {
   return text;
 }
 
+void AppendRecord(const char* path) {
+  static const char record[61] = {};
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  [[maybe_unused]] const ssize_t n = ::write(fd, record, sizeof record);
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const char* appendTo = argc > 1 ? argv[1] : nullptr;
+  const int entersPerRecord = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
+  int enters = 0;
   termios saved{};
   if (::tcgetattr(0, &saved) != 0) return 1;
   termios raw = saved;
@@ -75,6 +93,7 @@ int main() {
       if (c == 0x1b) break;  // the rest of an escape sequence is not echoed
       if (c == '\r') {
         echo += "\r\n";
+        if (appendTo != nullptr && ++enters % entersPerRecord == 0) AppendRecord(appendTo);
       } else if (c == 0x7f || c == '\b') {
         echo += "\b \b";
       } else if (c >= ' ') {

@@ -5,6 +5,8 @@
 # Usage: bench/typing_cpu.sh [build-dir] [contacts] [idle-seconds]   (defaults: build 100 10)
 # With SEAT_CHECK=1 the floor program also takes miru's seat: the ratios then show how far the
 # two seats differ by themselves (the keys reach them in turn, first one and then the other).
+# With FLOOR_APPENDS=1 the floor program also appends and syncs a 61-byte record for each
+# finished contact, as miru writes its LOG: the ratios then leave out the cost of that durability.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -27,7 +29,13 @@ t() { tmux -L "$sock" "$@"; }
 seat_m=$miru name=miru
 [ "${SEAT_CHECK:-0}" = 1 ] && seat_m=$floor name="floor in miru's seat"
 t new-session -d -s m -x 80 -y 25 "cd '$work' && TERM=xterm-256color exec '$seat_m' T"
-t new-session -d -s f -x 80 -y 25 "TERM=xterm-256color exec '$floor'"
+floor_args=
+floor_name=floor
+if [ "${FLOOR_APPENDS:-0}" = 1 ]; then
+  floor_args="'$work/F.LOG'"
+  floor_name="floor with appends"
+fi
+t new-session -d -s f -x 80 -y 25 "TERM=xterm-256color exec '$floor' $floor_args"
 sleep 1
 t send-keys -t m Space
 sleep 0.3
@@ -77,8 +85,12 @@ if [ "${SEAT_CHECK:-0}" != 1 ] && [ "$size" -ne $((3000 * 61)) ]; then
   echo "the LOG file holds $((size / 61)) contacts, not 3000: the keys did not all arrive" >&2
   exit 1
 fi
+if [ "${FLOOR_APPENDS:-0}" = 1 ] && [ "$(stat -c %s "$work/F.LOG")" -ne $((contacts * 61)) ]; then
+  echo "the floor appended $(($(stat -c %s "$work/F.LOG") / 61)) records, not $contacts" >&2
+  exit 1
+fi
 echo "$contacts contacts typed into a $logged-contact log, $keys keys ($(ratio "$keys" "$contacts") a contact)"
-echo "CPU per contact:     $name $(ms "$type_m" "$contacts") ms, floor $(ms "$type_f" "$contacts") ms," \
+echo "CPU per contact:     $name $(ms "$type_m" "$contacts") ms, $floor_name $(ms "$type_f" "$contacts") ms," \
   "ratio $(ratio "$type_m" "$type_f") (target at most 1.5)"
-echo "idle CPU per second: $name $(ms "$idle_m" "$idle") ms, floor $(ms "$idle_f" "$idle") ms," \
+echo "idle CPU per second: $name $(ms "$idle_m" "$idle") ms, $floor_name $(ms "$idle_f" "$idle") ms," \
   "ratio $(ratio "$idle_m" "$idle_f") (target at most 1.5)"
