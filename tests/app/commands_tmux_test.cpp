@@ -94,12 +94,9 @@ class CommandsInTmux : public ::testing::Test {
 };
 
 TEST_F(CommandsInTmux, TheFileWordsWriteTheirFilesAndTheContestGoesOn) {
-  ASSERT_TRUE(Shows("...any key..."));
-  tmux().SendKeys({"Space"});
-  ASSERT_TRUE(Shows(" H E L P "));
-  tmux().SendKeys({"Escape"});
-  ASSERT_TRUE(Shows(" GMT OK? "));
-  tmux().SendKeys({"Escape"});
+  if (const auto missing = tmux().PassStartUp()) {
+    FAIL() << "\"" << *missing << "\" never shown:\n" << tmux().Capture();
+  }
   // Esc is a key of its own only when nothing follows within 40 ms: wait for the time check
   // to close and the entry line below the two contacts to show its band.
   ASSERT_TRUE(tmux().WaitUntil([](const std::vector<std::string>& l) {

@@ -71,12 +71,7 @@ class NotebookInTmux : public ::testing::Test {
     session_.reset();
     session_.emplace(
         TmuxSession::Options{dir_.path(), {testing::kMiruBinary, "nb"}, {"TERM=tmux-256color"}});
-    if (!tmux().WaitForText("...any key...")) return ::testing::AssertionFailure() << Screen();
-    tmux().SendKeys({"Space"});
-    if (!tmux().WaitForText(" H E L P ")) return ::testing::AssertionFailure() << Screen();
-    tmux().SendKeys({"Escape"});
-    if (!tmux().WaitForText(" GMT OK? ")) return ::testing::AssertionFailure() << Screen();
-    tmux().SendKeys({"Escape"});
+    if (tmux().PassStartUp()) return ::testing::AssertionFailure() << Screen();
     return Gone(" GMT OK? ");
   }
 

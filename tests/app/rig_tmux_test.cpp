@@ -57,12 +57,7 @@ class RigInTmux : public ::testing::Test {
 
   // The prefix count, the help pages and the time check.
   ::testing::AssertionResult ReachTheLog() {
-    if (!tmux().WaitForText("...any key...")) return ::testing::AssertionFailure() << Screen();
-    tmux().SendKeys({"Space"});
-    if (!tmux().WaitForText(" H E L P ")) return ::testing::AssertionFailure() << Screen();
-    tmux().SendKeys({"Escape"});
-    if (!tmux().WaitForText(" GMT OK? ")) return ::testing::AssertionFailure() << Screen();
-    tmux().SendKeys({"Escape"});
+    if (tmux().PassStartUp()) return ::testing::AssertionFailure() << Screen();
     return Reads(kStatusRow, 63, "  7050.0 kHz USB");
   }
 

@@ -260,6 +260,19 @@ class TmuxSession {
         limit);
   }
 
+  // The start-up screens up to the log: the prefix count, the help pages and the time check,
+  // each left with its key once it shows. The text of the first screen that never showed, or
+  // nothing when all three came.
+  std::optional<std::string> PassStartUp() {
+    if (!WaitForText("...any key...")) return "...any key...";
+    SendKeys({"Space"});
+    if (!WaitForText(" H E L P ")) return " H E L P ";
+    SendKeys({"Escape"});
+    if (!WaitForText(" GMT OK? ")) return " GMT OK? ";
+    SendKeys({"Escape"});
+    return std::nullopt;
+  }
+
   // The command's exit status once it has ended (128 + the signal for one ended by a signal);
   // nothing while it runs.
   std::optional<int> ExitStatus() const {
