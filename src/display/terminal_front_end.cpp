@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <cassert>
 #include <cerrno>
@@ -533,7 +534,9 @@ TerminalFrontEnd::Step TerminalFrontEnd::Across(int column, int row) const {
   const int screenRow = row - originRow_ + 1;
   const int from = termColumn_ - originColumn_ + 1;
   const int to = column - originColumn_;  // the last cell written again
-  if (screenRow >= 1 && screenRow <= kScreenHeight && from >= 1 && to <= kScreenWidth && n <= 8) {
+  // Each cell is a byte at least, so they can win only over fewer cells than the best's bytes.
+  if (screenRow >= 1 && screenRow <= kScreenHeight && from >= 1 && to <= kScreenWidth && n <= 8 &&
+      static_cast<std::size_t>(n) < best.length) {
     Step cells{Step::Kind::Cells, nullptr, nullptr, from, to, screenRow, 0};
     bool samePen = true;
     for (int c = from; c <= to && samePen; ++c) {
@@ -636,61 +639,93 @@ void TerminalFrontEnd::PaintChanges() {
   static_assert(sizeof(Cell) == 2 && kScreenWidth % 4 == 0);
   for (int row = 1; row <= kScreenHeight; ++row) {
     const bool marked = rows & (std::uint32_t{1} << (row - 1));
+    const Cell* wanted = &want.at(1, row);
+    const Cell* shown = &std::as_const(shown_).at(1, row);
     // A row the screen's writers did not mark must be as shown: checked where it costs nothing.
-    assert(marked || std::memcmp(&want.at(1, row), &shown_.at(1, row),
-                                 sizeof(Cell) * kScreenWidth) == 0);
-    if (!marked ||
-        std::memcmp(&want.at(1, row), &shown_.at(1, row), sizeof(Cell) * kScreenWidth) == 0) {
-      continue;
-    }
-    for (int column = 1; column <= kScreenWidth;) {
-      if (column % 4 == 1) {
-        std::uint64_t wanted = 0, shown = 0;
-        std::memcpy(&wanted, &want.at(column, row), sizeof wanted);
-        std::memcpy(&shown, &shown_.at(column, row), sizeof shown);
-        if (wanted == shown) {
-          column += 4;
+    assert(marked || std::memcmp(wanted, shown, sizeof(Cell) * kScreenWidth) == 0);
+    if (!marked || std::memcmp(wanted, shown, sizeof(Cell) * kScreenWidth) == 0) continue;
+    for (int i = 0; i < kScreenWidth;) {
+      if (i % 4 == 0) {
+        std::uint64_t w = 0, h = 0;
+        std::memcpy(&w, wanted + i, sizeof w);
+        std::memcpy(&h, shown + i, sizeof h);
+        if (w == h) {
+          i += 4;
           continue;
         }
       }
-      if (want.at(column, row) == shown_.at(column, row)) {
-        ++column;
-      } else {
-        column = PaintRun(column, row);
-      }
+      i = wanted[i] == shown[i] ? i + 1 : PaintRun(i + 1, row) - 1;
     }
   }
 }
 
-int TerminalFrontEnd::PaintRun(int column, int row) {
-  const Screen& want = *source_;
-  const Cell blank = want.at(column, row);
-  // Past the run of blanks in one colour from column, to its last cell not shown as blank.
-  int end = column + 1;
-  if (blank.ch == ' ' && !ech_.empty() && !PenOf(blank.attr).reverse) {
-    for (int c = end; c <= kScreenWidth && want.at(c, row) == blank; ++c) {
-      if (!(shown_.at(c, row) == blank)) end = c + 1;
-    }
+// Blanks from here on that an erase may take, rather than text.
+bool TerminalFrontEnd::ErasableFrom(const Cell* wanted, int column) const {
+  constexpr int kShortestWorthErasing = 5;
+  const Cell blank = wanted[column - 1];
+  if (blank.ch != ' ' || ech_.empty() || PenOf(blank.attr).reverse) return false;
+  if (column + kShortestWorthErasing - 1 > kScreenWidth) return false;
+  for (int c = column + 1; c < column + kShortestWorthErasing; ++c) {
+    if (!(wanted[c - 1] == blank)) return false;
   }
-  const int count = end - column;
-  if (count > 1) {
+  return true;
+}
+
+int TerminalFrontEnd::PaintRun(int column, int row) {
+  const Cell* wanted = &source_->at(1, row);
+  Cell* shown = &shown_.at(1, row);
+  if (ErasableFrom(wanted, column)) {
+    const Cell blank = wanted[column - 1];
+    // Past the run of blanks in one colour, to its last cell not shown as blank.
+    int end = column + 1;
+    for (int c = end; c <= kScreenWidth && wanted[c - 1] == blank; ++c) {
+      if (!(shown[c - 1] == blank)) end = c + 1;
+    }
+    const int count = end - column;
     // Blanks written cost a byte each and leave the cursor past them; an erase leaves it where
     // it was, which costs a move when more changes follow on the row.
     std::size_t erase = ech_.Length(count);
     const bool moreAfter =
-        end <= kScreenWidth && std::memcmp(&want.at(end, row), &shown_.at(end, row),
-                                           sizeof(Cell) * static_cast<std::size_t>(kScreenWidth - end + 1)) != 0;
+        end <= kScreenWidth &&
+        std::memcmp(wanted + end - 1, shown + end - 1,
+                    sizeof(Cell) * static_cast<std::size_t>(kScreenWidth - end + 1)) != 0;
     if (moreAfter) erase += cuf_.empty() ? cup_.Length(row - 1, end - 1) : cuf_.Length(count);
     if (erase < static_cast<std::size_t>(count)) {
-      for (int c = column; c < end; ++c) shown_.at(c, row) = blank;
+      for (int c = column; c < end; ++c) shown[c - 1] = blank;
       MoveTo(originColumn_ + column - 1, originRow_ + row - 1);
       SetPen(PenOf(blank.attr));
       ech_.Append(out_, count);
       return end;
     }
   }
-  PaintCell(column, row);
-  return column + 1;
+  // The changed cells from column as one text, up to blanks that an erase may take.
+  int end = column + 1;
+  while (end <= kScreenWidth && !(wanted[end - 1] == shown[end - 1]) &&
+         !ErasableFrom(wanted, end)) {
+    ++end;
+  }
+  const int tr = originRow_ + row - 1;
+  // A terminal that scrolls when its last cell is written cannot show that cell.
+  if (end > kScreenWidth && tr == rows_ && originColumn_ + kScreenWidth - 1 == columns_ &&
+      caps_.lastColumnWraps && caps_.rmam.empty()) {
+    shown[kScreenWidth - 1] = wanted[kScreenWidth - 1];
+    if (--end == column) return end + 1;
+  }
+  MoveTo(originColumn_ + column - 1, tr);
+  int attr = -1;
+  for (int c = column; c < end; ++c) {
+    const Cell cell = wanted[c - 1];
+    shown[c - 1] = cell;
+    if (cell.attr != attr) {
+      SetPen(PenOf(cell.attr));
+      attr = cell.attr;
+    }
+    out_.append(Cp437Utf8Glyph(cell.ch));
+  }
+  const int after = originColumn_ + end - 1;
+  // At the right edge the cursor's place depends on the terminal's margins.
+  termColumn_ = after <= columns_ ? after : kUnknown;
+  return end;
 }
 
 void TerminalFrontEnd::SetShape(Shape shape) {

@@ -106,6 +106,7 @@ class TerminalFrontEnd : public FrontEnd {
   void PaintChanges();
   void PaintCell(int column, int row);
   int PaintRun(int column, int row);  // the changed cell at column and maybe more; returns past them
+  bool ErasableFrom(const Cell* wanted, int column) const;
   void ReadyPenAtCursor();
   void PlaceCursor();
   void ShowTooSmall();
