@@ -76,6 +76,24 @@ counts=()
 after_clock
 for ((i = 0; i < ${#listed}; i++)); do measure "${listed:i:1} (list)" -l "${listed:i:1}"; done
 list_counts=("${counts[@]}")
+counts=()
+after_clock
+measure "Alt-W (the list cleared)" M-w
+clear_count=${counts[0]}
+
+# With the clock running: each character typed just after the clock's repaint, on an entry
+# line that has shown the call once, as above.
+tmux -L "$sock" send-keys -t b -l "$unlisted"
+sleep 0.2
+tmux -L "$sock" send-keys -t b M-w
+sleep 0.2
+counts=()
+for ((i = 0; i < ${#unlisted}; i++)); do
+  after_clock
+  measure "${unlisted:i:1} (after the clock)" -l "${unlisted:i:1}"
+done
+clock_counts=("${counts[@]}")
+tmux -L "$sock" send-keys -t b M-w
 
 median_of() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 median=$(median_of "${call_counts[@]}")
@@ -83,3 +101,6 @@ most=$(printf '%s\n' "${call_counts[@]}" "${edit_counts[@]}" | sort -n | tail -1
 echo "median per call character: $median bytes (target 1); most for any key: $most (target at most 8)"
 echo "characters of $listed, redrawing the live list: median $(median_of "${list_counts[@]}")," \
   "most $(printf '%s\n' "${list_counts[@]}" | sort -n | tail -1) bytes"
+echo "characters typed just after the clock's repaint: median $(median_of "${clock_counts[@]}")," \
+  "most $(printf '%s\n' "${clock_counts[@]}" | sort -n | tail -1) bytes (target median 1, at most 8)"
+echo "clearing the live list: $clear_count bytes"

@@ -7,6 +7,8 @@
 # two seats differ by themselves (the keys reach them in turn, first one and then the other).
 # With FLOOR_APPENDS=1 the floor program also appends and syncs a 61-byte record for each
 # finished contact, as miru writes its LOG: the ratios then leave out the cost of that durability.
+# With BASELINE=other-build-dir, that build's miru (an earlier version) types the same keys in a
+# third seat of the same run, so that the two versions are compared side by side.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -24,6 +26,13 @@ trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$root/data/CTCTY.DAT" "$work/"
 cp "$root/data/demo/DEMO.PAR" "$work/T.PAR"
 "$build/bench/make_log" "$logged" "$work/T.LOG"
+baseline=
+if [ -n "${BASELINE:-}" ]; then
+  baseline=$(cd "$BASELINE" && pwd)/miru
+  [ -x "$baseline" ] || { echo "missing $baseline" >&2; exit 1; }
+  mkdir "$work/base"
+  cp "$work/CTCTY.DAT" "$work/T.PAR" "$work/T.LOG" "$work/base/"
+fi
 
 t() { tmux -L "$sock" "$@"; }
 seat_m=$miru name=miru
@@ -36,38 +45,53 @@ if [ "${FLOOR_APPENDS:-0}" = 1 ]; then
   floor_name="floor with appends"
 fi
 t new-session -d -s f -x 80 -y 25 "TERM=xterm-256color exec '$floor' $floor_args"
+seats=(m)
+if [ -n "$baseline" ]; then
+  t new-session -d -s b -x 80 -y 25 "cd '$work/base' && TERM=xterm-256color exec '$baseline' T"
+  seats+=(b)
+fi
 sleep 1
-t send-keys -t m Space
+for seat in "${seats[@]}"; do t send-keys -t "=$seat:" Space; done
 sleep 0.3
-t send-keys -t m Escape  # the help pages
+for seat in "${seats[@]}"; do t send-keys -t "=$seat:" Escape; done  # the help pages
 sleep 0.3
-t send-keys -t m Escape  # the time check
+for seat in "${seats[@]}"; do t send-keys -t "=$seat:" Escape; done  # the time check
 sleep 1
-miru_pid=$(t list-panes -t m -F '#{pane_pid}')
-floor_pid=$(t list-panes -t f -F '#{pane_pid}')
+miru_pid=$(t list-panes -t =m: -F '#{pane_pid}')
+floor_pid=$(t list-panes -t =f: -F '#{pane_pid}')
+base_pid=
+[ -z "$baseline" ] || base_pid=$(t list-panes -t =b: -F '#{pane_pid}')
 cpu() { cut -d' ' -f1 "/proc/$1/schedstat"; }
 ms() { awk -v ns="$1" -v d="$2" 'BEGIN { printf "%.3f", ns / d / 1e6 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# Idle: both waiting for a key.
-m0=$(cpu "$miru_pid") f0=$(cpu "$floor_pid")
+base_cpu() { if [ -n "$base_pid" ]; then cpu "$base_pid"; else echo 0; fi; }
+
+# Idle: all waiting for a key.
+m0=$(cpu "$miru_pid") f0=$(cpu "$floor_pid") b0=$(base_cpu)
 sleep "$idle"
-m1=$(cpu "$miru_pid") f1=$(cpu "$floor_pid")
-idle_m=$((m1 - m0)) idle_f=$((f1 - f0))
+m1=$(cpu "$miru_pid") f1=$(cpu "$floor_pid") b1=$(base_cpu)
+idle_m=$((m1 - m0)) idle_f=$((f1 - f0)) idle_b=$((b1 - b0))
 
 # Typing: each key to both programs in one tmux command, 20 ms apart, the first to get it
 # taking turns.
 turn=0
 key() {
-  if ((turn ^= 1)); then
-    t send-keys -t m "$@" \; send-keys -t f "$@"
+  if [ -n "$baseline" ]; then
+    case $((turn = (turn + 1) % 3)) in
+      0) t send-keys -t =m: "$@" \; send-keys -t =f: "$@" \; send-keys -t =b: "$@" ;;
+      1) t send-keys -t =f: "$@" \; send-keys -t =b: "$@" \; send-keys -t =m: "$@" ;;
+      2) t send-keys -t =b: "$@" \; send-keys -t =m: "$@" \; send-keys -t =f: "$@" ;;
+    esac
+  elif ((turn ^= 1)); then
+    t send-keys -t =m: "$@" \; send-keys -t =f: "$@"
   else
-    t send-keys -t f "$@" \; send-keys -t m "$@"
+    t send-keys -t =f: "$@" \; send-keys -t =m: "$@"
   fi
   sleep 0.02
 }
 keys=0
-m0=$(cpu "$miru_pid") f0=$(cpu "$floor_pid")
+m0=$(cpu "$miru_pid") f0=$(cpu "$floor_pid") b0=$(base_cpu)
 for ((i = 1; i <= contacts; i++)); do
   call=$(printf "DL%dX%c%c%c" $((i % 10)) $(printf "\\$(printf %03o $((65 + i % 26)))") \
     $(printf "\\$(printf %03o $((65 + i / 26 % 26)))") $(printf "\\$(printf %03o $((65 + i % 7)))"))
@@ -77,8 +101,8 @@ for ((i = 1; i <= contacts; i++)); do
   keys=$((keys + 5))
 done
 sleep 1
-m1=$(cpu "$miru_pid") f1=$(cpu "$floor_pid")
-type_m=$((m1 - m0)) type_f=$((f1 - f0))
+m1=$(cpu "$miru_pid") f1=$(cpu "$floor_pid") b1=$(base_cpu)
+type_m=$((m1 - m0)) type_f=$((f1 - f0)) type_b=$((b1 - b0))
 
 size=$(stat -c %s "$work/T.LOG")
 if [ "${SEAT_CHECK:-0}" != 1 ] && [ "$size" -ne $((3000 * 61)) ]; then
@@ -94,3 +118,9 @@ echo "CPU per contact:     $name $(ms "$type_m" "$contacts") ms, $floor_name $(m
   "ratio $(ratio "$type_m" "$type_f") (target at most 1.5)"
 echo "idle CPU per second: $name $(ms "$idle_m" "$idle") ms, $floor_name $(ms "$idle_f" "$idle") ms," \
   "ratio $(ratio "$idle_m" "$idle_f") (target at most 1.5)"
+if [ -n "$baseline" ]; then
+  [ "$(stat -c %s "$work/base/T.LOG")" -eq $((3000 * 61)) ] ||
+    { echo "the baseline's LOG file does not hold 3000 contacts" >&2; exit 1; }
+  echo "baseline ($baseline): CPU per contact $(ms "$type_b" "$contacts") ms, ratio" \
+    "$(ratio "$type_b" "$type_f"); idle CPU per second $(ms "$idle_b" "$idle") ms, ratio $(ratio "$idle_b" "$idle_f")"
+fi

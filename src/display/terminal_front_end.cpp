@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <cassert>
 #include <cerrno>
@@ -17,6 +18,7 @@
 
 #include "display/cp437.h"
 #include "display/runtime_error.h"
+#include "display/terminal_params.h"
 
 // Last: terminfo's header defines a macro for every capability name.
 #include <term.h>
@@ -225,24 +227,6 @@ void RemoveHandlers(RestoreSlot& s) {
 // ---------------------------------------------------------------------------------------------
 // terminfo
 
-// Padding ("$<5>") matters only to terminals of a real serial line; it is dropped rather
-// than sent as text.
-std::string StripPadding(const char* s) {
-  std::string out;
-  if (!s) return out;
-  for (const char* p = s; *p; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = std::strchr(p, '>');
-      if (close) {
-        p = close;
-        continue;
-      }
-    }
-    out += *p;
-  }
-  return out;
-}
-
 std::string StringCap(const char* name) {
   char* s = ::tigetstr(const_cast<char*>(name));
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
@@ -292,26 +276,18 @@ TerminalCaps LoadCaps(const std::string& term, int fd) {
   c.cud = StringCap("cud");
   c.hpa = StringCap("hpa");
   c.vpa = StringCap("vpa");
+  c.ech = StringCap("ech");
   const int colours = ::tigetnum(const_cast<char*>("colors"));
   c.colours = colours > 0 ? colours : 0;
   if (c.setaf.empty() || c.setab.empty()) c.colours = 0;
   c.autoMargins = ::tigetflag(const_cast<char*>("am")) > 0;
+  c.backColourErase = ::tigetflag(const_cast<char*>("bce")) > 0;
   c.lastColumnWraps = c.autoMargins && ::tigetflag(const_cast<char*>("xenl")) <= 0;
   del_curterm(cur_term);
   if (c.cup.empty()) {
     throw std::runtime_error("miru: this terminal type cannot place the cursor (no cup)");
   }
   return c;
-}
-
-std::string Param(const std::string& cap, int a) {
-  if (cap.empty()) return {};
-  return StripPadding(::tiparm(cap.c_str(), a));
-}
-
-std::string Param(const std::string& cap, int a, int b) {
-  if (cap.empty()) return {};
-  return StripPadding(::tiparm(cap.c_str(), a, b));
 }
 
 // The PC numbers its colours blue-green-red from bit 0, ANSI red-green-blue.
@@ -342,6 +318,16 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalOptions options)
     throw std::runtime_error("miru: the input and output must be a terminal");
   }
   caps_ = LoadCaps(options_.term, options_.outputFd);
+  cup_ = ParamCap(caps_.cup, 2);
+  hpa_ = ParamCap(caps_.hpa, 1);
+  vpa_ = ParamCap(caps_.vpa, 1);
+  cub_ = ParamCap(caps_.cub, 1);
+  cuf_ = ParamCap(caps_.cuf, 1);
+  cuu_ = ParamCap(caps_.cuu, 1);
+  cud_ = ParamCap(caps_.cud, 1);
+  ech_ = ParamCap(caps_.backColourErase ? caps_.ech : std::string(), 1);
+  setaf_ = ParamCap(caps_.setaf, 1);
+  setab_ = ParamCap(caps_.setab, 1);
   for (int attr = 0; attr < 256; ++attr) pens_[attr] = PenFor(static_cast<std::uint8_t>(attr));
 
   termios saved{};
@@ -494,24 +480,35 @@ void TerminalFrontEnd::SetPen(const Pen& pen) {
   }
   if (pen.bold && !pen_.bold) Emit(caps_.bold);
   if (pen.reverse && !pen_.reverse) Emit(caps_.rev);
-  if (pen.fg >= 0 && pen.fg != pen_.fg) Emit(setaf_.At(caps_.setaf, pen.fg));
-  if (pen.bg >= 0 && pen.bg != pen_.bg) Emit(setab_.At(caps_.setab, pen.bg));
+  if (pen.fg >= 0 && pen.fg != pen_.fg) setaf_.Append(out_, pen.fg);
+  if (pen.bg >= 0 && pen.bg != pen_.bg) setab_.Append(out_, pen.bg);
   pen_ = pen;
 }
 
+// A way to move the cursor, measured before anything is sent: only the shortest is formatted.
 struct TerminalFrontEnd::Step {
-  enum class Kind { None, Text, Repeat, Cells };
+  enum class Kind { None, Text, Repeat, Param, Cup, Cells };
   Kind kind = Kind::None;
-  std::string_view text;                // the bytes, or the one step repeated
-  int count = 0;                        // how often the step is sent
-  int from = 0, to = 0, screenRow = 0;  // the shown cells written again
+  const std::string* text = nullptr;  // Text, and the one step of Repeat
+  const ParamCap* cap = nullptr;      // Param, Cup
+  int a = 0, b = 0;                   // the parameters; Repeat: a count; Cells: from, to
+  int screenRow = 0;                  // Cells: the shown cells written again
   std::size_t length = 0;
 
-  static Step Text(std::string_view bytes) { return {Kind::Text, bytes, 1, 0, 0, 0, bytes.size()}; }
+  static Step Text(const std::string& bytes) {
+    return {Kind::Text, &bytes, nullptr, 0, 0, 0, bytes.size()};
+  }
   // Longer runs of one step lose to a parametrised move on every terminal.
-  static Step Repeat(std::string_view step, int times) {
+  static Step Repeat(const std::string& step, int times) {
     if (step.empty() || times > 8) return {};
-    return {Kind::Repeat, step, times, 0, 0, 0, step.size() * static_cast<std::size_t>(times)};
+    return {Kind::Repeat, &step, nullptr, times, 0, 0,
+            step.size() * static_cast<std::size_t>(times)};
+  }
+  static Step Param(const ParamCap& cap, int a) {
+    return {Kind::Param, nullptr, &cap, a, 0, 0, cap.Length(a)};
+  }
+  static Step Cup(const ParamCap& cap, int row, int column) {
+    return {Kind::Cup, nullptr, &cap, row, column, 0, cap.Length(row, column)};
   }
 
   void TakeShorter(const Step& candidate, bool possible = true) {
@@ -519,48 +516,28 @@ struct TerminalFrontEnd::Step {
   }
 };
 
-// Every move and colour is worked out by terminfo once; a keystroke asks for a few of them.
-const std::string& TerminalFrontEnd::ParamTable::Fill(const std::string& cap, int a, int lead) {
-  if (a < 0) {
-    outside_ = lead < 0 ? Param(cap, a) : Param(cap, lead, a);
-    return outside_;
-  }
-  while (values_.size() <= static_cast<std::size_t>(a)) {
-    const int next = static_cast<int>(values_.size());
-    values_.push_back(lead < 0 ? Param(cap, next) : Param(cap, lead, next));
-  }
-  return values_[static_cast<std::size_t>(a)];
-}
-
-const std::string& TerminalFrontEnd::Cup(int row, int column) const {
-  if (row < 0) {
-    cupOutside_ = Param(caps_.cup, row, column);
-    return cupOutside_;
-  }
-  while (cupRows_.size() <= static_cast<std::size_t>(row)) cupRows_.emplace_back();
-  return cupRows_[static_cast<std::size_t>(row)].At(caps_.cup, column, row);
-}
-
 TerminalFrontEnd::Step TerminalFrontEnd::Across(int column, int row) const {
   if (column == termColumn_) return {};
-  Step best = Step::Text(hpa_.At(caps_.hpa, column - 1));
-  if (best.length == 0) best = Step::Text(Cup(row - 1, column - 1));
+  Step best = Step::Param(hpa_, column - 1);
+  if (best.length == 0) best = Step::Cup(cup_, row - 1, column - 1);
   best.TakeShorter(Step::Text(caps_.cr), column == 1);
   if (column < termColumn_) {
     const int n = termColumn_ - column;
     best.TakeShorter(Step::Repeat(caps_.cub1, n));
-    best.TakeShorter(Step::Text(cub_.At(caps_.cub, n)));
+    best.TakeShorter(Step::Param(cub_, n));
     return best;
   }
   const int n = column - termColumn_;
   best.TakeShorter(Step::Repeat(caps_.cuf1, n));
-  best.TakeShorter(Step::Text(cuf_.At(caps_.cuf, n)));
+  best.TakeShorter(Step::Param(cuf_, n));
   // Writing again what the cells already show, in the pen already set, moves the cursor too.
   const int screenRow = row - originRow_ + 1;
   const int from = termColumn_ - originColumn_ + 1;
   const int to = column - originColumn_;  // the last cell written again
-  if (screenRow >= 1 && screenRow <= kScreenHeight && from >= 1 && to <= kScreenWidth && n <= 8) {
-    Step cells{Step::Kind::Cells, {}, 1, from, to, screenRow, 0};
+  // Each cell is a byte at least, so they can win only over fewer cells than the best's bytes.
+  if (screenRow >= 1 && screenRow <= kScreenHeight && from >= 1 && to <= kScreenWidth && n <= 8 &&
+      static_cast<std::size_t>(n) < best.length) {
+    Step cells{Step::Kind::Cells, nullptr, nullptr, from, to, screenRow, 0};
     bool samePen = true;
     for (int c = from; c <= to && samePen; ++c) {
       samePen = PenOf(shown_.at(c, screenRow).attr) == pen_;
@@ -573,24 +550,23 @@ TerminalFrontEnd::Step TerminalFrontEnd::Across(int column, int row) const {
 
 TerminalFrontEnd::Step TerminalFrontEnd::UpOrDown(int row) const {
   if (row == termRow_) return {};
-  Step best = Step::Text(vpa_.At(caps_.vpa, row - 1));
-  if (best.length == 0) best = Step::Text(Cup(row - 1, termColumn_ - 1));
+  Step best = Step::Param(vpa_, row - 1);
+  if (best.length == 0) best = Step::Cup(cup_, row - 1, termColumn_ - 1);
   const bool up = row < termRow_;
   const int n = up ? termRow_ - row : row - termRow_;
   best.TakeShorter(Step::Repeat(up ? caps_.cuu1 : caps_.cud1, n));
-  best.TakeShorter(Step::Text(up ? cuu_.At(caps_.cuu, n) : cud_.At(caps_.cud, n)));
+  best.TakeShorter(Step::Param(up ? cuu_ : cud_, n));
   return best;
 }
 
 void TerminalFrontEnd::MoveTo(int column, int row) {
   if (column == termColumn_ && row == termRow_) return;
-  const std::string& whole = Cup(row - 1, column - 1);
   if (termColumn_ >= 1 && termRow_ >= 1 && termColumn_ <= columns_ && termRow_ <= rows_) {
     // Both parts are measured before either is sent: the across part may rewrite cells.
     const Step vertical = UpOrDown(row);
     const Step across = Across(column, row);
     const std::size_t length = vertical.length + across.length;
-    if (length > 0 && length < whole.size()) {
+    if (length > 0 && length < cup_.Length(row - 1, column - 1)) {
       Emit(vertical);
       Emit(across);
       termColumn_ = column;
@@ -598,7 +574,7 @@ void TerminalFrontEnd::MoveTo(int column, int row) {
       return;
     }
   }
-  Emit(whole);
+  cup_.Append(out_, row - 1, column - 1);
   termColumn_ = column;
   termRow_ = row;
 }
@@ -608,13 +584,19 @@ void TerminalFrontEnd::Emit(const Step& step) {
     case Step::Kind::None:
       break;
     case Step::Kind::Text:
-      out_.append(step.text);
+      out_.append(*step.text);
       break;
     case Step::Kind::Repeat:
-      for (int i = 0; i < step.count; ++i) out_.append(step.text);
+      for (int i = 0; i < step.a; ++i) out_.append(*step.text);
+      break;
+    case Step::Kind::Param:
+      step.cap->Append(out_, step.a);
+      break;
+    case Step::Kind::Cup:
+      step.cap->Append(out_, step.a, step.b);
       break;
     case Step::Kind::Cells:
-      for (int c = step.from; c <= step.to; ++c) {
+      for (int c = step.a; c <= step.b; ++c) {
         out_.append(Cp437Utf8Glyph(shown_.at(c, step.screenRow).ch));
       }
       break;
@@ -657,23 +639,93 @@ void TerminalFrontEnd::PaintChanges() {
   static_assert(sizeof(Cell) == 2 && kScreenWidth % 4 == 0);
   for (int row = 1; row <= kScreenHeight; ++row) {
     const bool marked = rows & (std::uint32_t{1} << (row - 1));
+    const Cell* wanted = &want.at(1, row);
+    const Cell* shown = &std::as_const(shown_).at(1, row);
     // A row the screen's writers did not mark must be as shown: checked where it costs nothing.
-    assert(marked || std::memcmp(&want.at(1, row), &shown_.at(1, row),
-                                 sizeof(Cell) * kScreenWidth) == 0);
-    if (!marked ||
-        std::memcmp(&want.at(1, row), &shown_.at(1, row), sizeof(Cell) * kScreenWidth) == 0) {
-      continue;
-    }
-    for (int column = 1; column <= kScreenWidth; column += 4) {
-      std::uint64_t wanted = 0, shown = 0;
-      std::memcpy(&wanted, &want.at(column, row), sizeof wanted);
-      std::memcpy(&shown, &shown_.at(column, row), sizeof shown);
-      if (wanted == shown) continue;
-      for (int c = column; c < column + 4; ++c) {
-        if (!(want.at(c, row) == shown_.at(c, row))) PaintCell(c, row);
+    assert(marked || std::memcmp(wanted, shown, sizeof(Cell) * kScreenWidth) == 0);
+    if (!marked || std::memcmp(wanted, shown, sizeof(Cell) * kScreenWidth) == 0) continue;
+    for (int i = 0; i < kScreenWidth;) {
+      if (i % 4 == 0) {
+        std::uint64_t w = 0, h = 0;
+        std::memcpy(&w, wanted + i, sizeof w);
+        std::memcpy(&h, shown + i, sizeof h);
+        if (w == h) {
+          i += 4;
+          continue;
+        }
       }
+      i = wanted[i] == shown[i] ? i + 1 : PaintRun(i + 1, row) - 1;
     }
   }
+}
+
+// Blanks from here on that an erase may take, rather than text.
+bool TerminalFrontEnd::ErasableFrom(const Cell* wanted, int column) const {
+  constexpr int kShortestWorthErasing = 5;
+  const Cell blank = wanted[column - 1];
+  if (blank.ch != ' ' || ech_.empty() || PenOf(blank.attr).reverse) return false;
+  if (column + kShortestWorthErasing - 1 > kScreenWidth) return false;
+  for (int c = column + 1; c < column + kShortestWorthErasing; ++c) {
+    if (!(wanted[c - 1] == blank)) return false;
+  }
+  return true;
+}
+
+int TerminalFrontEnd::PaintRun(int column, int row) {
+  const Cell* wanted = &source_->at(1, row);
+  Cell* shown = &shown_.at(1, row);
+  if (ErasableFrom(wanted, column)) {
+    const Cell blank = wanted[column - 1];
+    // Past the run of blanks in one colour, to its last cell not shown as blank.
+    int end = column + 1;
+    for (int c = end; c <= kScreenWidth && wanted[c - 1] == blank; ++c) {
+      if (!(shown[c - 1] == blank)) end = c + 1;
+    }
+    const int count = end - column;
+    // Blanks written cost a byte each and leave the cursor past them; an erase leaves it where
+    // it was, which costs a move when more changes follow on the row.
+    std::size_t erase = ech_.Length(count);
+    const bool moreAfter =
+        end <= kScreenWidth &&
+        std::memcmp(wanted + end - 1, shown + end - 1,
+                    sizeof(Cell) * static_cast<std::size_t>(kScreenWidth - end + 1)) != 0;
+    if (moreAfter) erase += cuf_.empty() ? cup_.Length(row - 1, end - 1) : cuf_.Length(count);
+    if (erase < static_cast<std::size_t>(count)) {
+      for (int c = column; c < end; ++c) shown[c - 1] = blank;
+      MoveTo(originColumn_ + column - 1, originRow_ + row - 1);
+      SetPen(PenOf(blank.attr));
+      ech_.Append(out_, count);
+      return end;
+    }
+  }
+  // The changed cells from column as one text, up to blanks that an erase may take.
+  int end = column + 1;
+  while (end <= kScreenWidth && !(wanted[end - 1] == shown[end - 1]) &&
+         !ErasableFrom(wanted, end)) {
+    ++end;
+  }
+  const int tr = originRow_ + row - 1;
+  // A terminal that scrolls when its last cell is written cannot show that cell.
+  if (end > kScreenWidth && tr == rows_ && originColumn_ + kScreenWidth - 1 == columns_ &&
+      caps_.lastColumnWraps && caps_.rmam.empty()) {
+    shown[kScreenWidth - 1] = wanted[kScreenWidth - 1];
+    if (--end == column) return end + 1;
+  }
+  MoveTo(originColumn_ + column - 1, tr);
+  int attr = -1;
+  for (int c = column; c < end; ++c) {
+    const Cell cell = wanted[c - 1];
+    shown[c - 1] = cell;
+    if (cell.attr != attr) {
+      SetPen(PenOf(cell.attr));
+      attr = cell.attr;
+    }
+    out_.append(Cp437Utf8Glyph(cell.ch));
+  }
+  const int after = originColumn_ + end - 1;
+  // At the right edge the cursor's place depends on the terminal's margins.
+  termColumn_ = after <= columns_ ? after : kUnknown;
+  return end;
 }
 
 void TerminalFrontEnd::SetShape(Shape shape) {
@@ -710,6 +762,16 @@ void TerminalFrontEnd::PlaceCursor() {
     MoveTo(originColumn_ + column - 1, originRow_ + row - 1);
   }
   SetShape(shape);
+}
+
+// The next key is most often a character typed at the cursor, in the colours of the cell it
+// lands on: with that pen set now, after a repaint of the clock or of a list elsewhere, the
+// character costs its own byte alone.
+void TerminalFrontEnd::ReadyPenAtCursor() {
+  if (shape_ == Shape::Hidden) return;
+  const int column = std::clamp(wantedCursor_.column, 1, kScreenWidth);
+  const int row = std::clamp(wantedCursor_.row, 1, kScreenHeight);
+  SetPen(PenOf(shown_.at(column, row).attr));
 }
 
 void TerminalFrontEnd::ShowTooSmall() {
@@ -759,6 +821,7 @@ void TerminalFrontEnd::Repaint() {
       PaintChanges();
     }
     PlaceCursor();
+    ReadyPenAtCursor();
   }
   Flush();
 }

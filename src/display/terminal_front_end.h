@@ -15,7 +15,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +22,7 @@
 #include "display/front_end.h"
 #include "display/key_decoder.h"
 #include "display/screen.h"
+#include "display/terminal_params.h"
 
 namespace miru {
 
@@ -44,7 +44,9 @@ struct TerminalCaps {
   std::string smcup, rmcup, rmam, smam;
   // Relative moves, so that a key that moves the cursor a cell or two sends a byte or two.
   std::string cr, cub1, cuf1, cuu1, cud1, cub, cuf, cuu, cud, hpa, vpa;
+  std::string ech;  // erases cells in the current background where the terminal has bce
   int colours = 0;
+  bool backColourErase = false;
   bool autoMargins = false;
   bool lastColumnWraps = false;  // auto margins without the xterm delay (no xenl)
 };
@@ -89,29 +91,11 @@ class TerminalFrontEnd : public FrontEnd {
   const Pen& PenOf(std::uint8_t attr) const { return pens_[attr]; }  // PenFor, worked out once
   void SetPen(const Pen& pen);
   void ResetPen();
-  // One parametrised terminfo string's results, each worked out once on first use; a deque
-  // keeps the strings it has handed out in place while it grows.
-  class ParamTable {
-   public:
-    // cap with a, or with lead and then a when lead is not negative.
-    const std::string& At(const std::string& cap, int a, int lead = -1) {
-      if (a >= 0 && static_cast<std::size_t>(a) < values_.size()) {
-        return values_[static_cast<std::size_t>(a)];
-      }
-      return Fill(cap, a, lead);
-    }
-
-   private:
-    const std::string& Fill(const std::string& cap, int a, int lead);
-    std::deque<std::string> values_;
-    std::string outside_;  // a negative parameter, which no move asks for
-  };
-  struct Step;  // a way to move the cursor, measured before it is sent
+  struct Step;
 
   void MoveTo(int column, int row);                   // 1-based terminal coordinates
   Step Across(int column, int row) const;             // along the cursor's row to column
   Step UpOrDown(int row) const;                       // in the cursor's column to row
-  const std::string& Cup(int row, int column) const;  // 0-based, as terminfo takes them
   void SetShape(Shape shape);
   void Emit(std::string_view bytes);
   void Emit(const Step& step);
@@ -121,6 +105,9 @@ class TerminalFrontEnd : public FrontEnd {
   void PaintAll();
   void PaintChanges();
   void PaintCell(int column, int row);
+  int PaintRun(int column, int row);  // the changed cell at column and maybe more; returns past them
+  bool ErasableFrom(const Cell* wanted, int column) const;
+  void ReadyPenAtCursor();
   void PlaceCursor();
   void ShowTooSmall();
   void TakeWakeUps();
@@ -154,9 +141,7 @@ class TerminalFrontEnd : public FrontEnd {
   std::string out_;
   std::uint64_t bytesWritten_ = 0;
   std::chrono::steady_clock::time_point lastInput_;
-  mutable ParamTable hpa_, vpa_, cub_, cuf_, cuu_, cud_, setaf_, setab_;
-  mutable std::deque<ParamTable> cupRows_;
-  mutable std::string cupOutside_;  // a negative row, which no move asks for
+  ParamCap cup_, hpa_, vpa_, cub_, cuf_, cuu_, cud_, ech_, setaf_, setab_;
 };
 
 }  // namespace miru

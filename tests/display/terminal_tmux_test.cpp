@@ -249,6 +249,70 @@ TEST(TerminalOnPty, EditingKeysSendTheFewestBytes) {
   EXPECT_LE(PresentAndTake(t, pty, s, CursorView{15, 12, 30, 31}).size(), 4u);
 }
 
+// A repaint elsewhere (the clock, a list) leaves the pen of the cell under the cursor set, so
+// that the character typed next costs its own byte and no colour.
+TEST(TerminalOnPty, ARepaintElsewhereLeavesThePenTheNextCharacterNeeds) {
+  PtyTerminal p;
+  auto& [pty, t] = p;
+  Screen s = Blank();
+  for (int c = 14; c <= 24; ++c) s.at(c, 12) = {' ', 0x2F};  // a field, white on green
+  for (int c = 70; c <= 77; ++c) s.at(c, 1) = {'0', 0x1E};   // the clock, yellow on blue
+  PresentAndTake(t, pty, s, CursorView{14, 12, 30, 31});
+  s.at(77, 1).ch = '1';
+  const std::string clock = PresentAndTake(t, pty, s, CursorView{14, 12, 30, 31});
+  EXPECT_TRUE(Contains(clock, "1")) << Visible(clock);
+  s.at(14, 12).ch = 'Q';
+  EXPECT_EQ(Visible(PresentAndTake(t, pty, s, CursorView{15, 12, 30, 31})), "Q");
+  // A hidden cursor asks for no pen.
+  s.at(76, 1).ch = '2';
+  const std::string hidden = PresentAndTake(t, pty, s, CursorView{15, 12, 32, 0});
+  EXPECT_FALSE(Contains(hidden, "\x1b[42m")) << Visible(hidden);
+}
+
+// A run of blanks in one colour is erased where the terminal erases in the current colour
+// (bce) and the erase is shorter; elsewhere the blanks are written.
+TEST(TerminalOnPty, BlanksAreErasedWhereThatIsShorter) {
+  struct Case {
+    const char* term;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "\x1b[20;3H\x1b[19X\x1b[12;15H"},
+      {"vt220", "\x1b[20;3H                   \x1b[12;15H"},  // ech but no bce
+      {"vt100", "\x1b[20;3H                   \x1b[12;15H"},  // no ech
+  };
+  for (const Case& c : cases) {
+    PtyTerminal p(c.term);
+    auto& [pty, t] = p;
+    Screen s = Blank();
+    const std::string calls = "CT1ABC DL1ABC EA3QQ";
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      s.at(3 + static_cast<int>(i), 20).ch = static_cast<std::uint8_t>(calls[i]);
+    }
+    PresentAndTake(t, pty, s, CursorView{15, 12, 30, 31});
+    for (std::size_t i = 0; i < calls.size(); ++i) s.at(3 + static_cast<int>(i), 20).ch = ' ';
+    const std::string out = PresentAndTake(t, pty, s, CursorView{15, 12, 30, 31});
+    EXPECT_EQ(Visible(out), Visible(c.expected)) << c.term;
+  }
+  // Seven blanks: the erase (4 bytes) is shorter alone, but not with the move (4 more) that
+  // a change further along the row then needs.
+  PtyTerminal p;
+  auto& [pty, t] = p;
+  Screen s = Blank();
+  for (int c = 3; c <= 9; ++c) s.at(c, 20).ch = 'x';
+  s.at(12, 20).ch = 'y';
+  s.at(3, 21).ch = 'x';
+  for (int c = 3; c <= 9; ++c) s.at(c, 22).ch = 'x';
+  PresentAndTake(t, pty, s, CursorView{15, 12, 30, 31});
+  for (int c = 3; c <= 9; ++c) s.at(c, 20).ch = ' ';
+  s.at(12, 20).ch = 'z';
+  const std::string out = PresentAndTake(t, pty, s, CursorView{15, 12, 30, 31});
+  EXPECT_EQ(Visible(out.substr(0, out.find('z') + 1)), Visible("\x1b[20;3H         z"));
+  for (int c = 3; c <= 9; ++c) s.at(c, 22).ch = ' ';
+  EXPECT_EQ(Visible(PresentAndTake(t, pty, s, CursorView{3, 22, 30, 31})),
+            Visible("\x1b[22;3H\x1b[7X"));
+}
+
 TEST(TerminalOnPty, ColoursOnSixteenAndEightColourTerminals) {
   struct Case {
     const char* term;
