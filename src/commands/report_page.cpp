@@ -30,6 +30,9 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
+// "1 contact", "2 contacts".
+std::string Contacts(int n) { return std::to_string(n) + (n == 1 ? " contact" : " contacts"); }
+
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 DosDate DayOf(std::int64_t minute) {
@@ -105,8 +108,7 @@ class Page {
     out_ += "</head>\n<body>\n<header>\n<h1>Contest report: " + who + "</h1>\n<p>";
     if (!in_.station.operatorName.empty())
       out_ += HtmlText(in_.station.operatorName) + " &middot; ";
-    out_ += "contest " + HtmlText(in_.baseName) + " &middot; " + std::to_string(f_.contacts) +
-            " contacts";
+    out_ += "contest " + HtmlText(in_.baseName) + " &middot; " + Contacts(f_.contacts);
     if (f_.first) out_ += ", " + FullTime(*f_.first) + " to " + FullTime(*f_.last) + " UTC";
     out_ += "</p>\n</header>\n";
     Score();
@@ -162,8 +164,7 @@ class Page {
             std::to_string(f_.totals.pointTotal) + "</th></tr></tfoot>\n</table>\n";
     const int other = f_.contacts - qsos;
     if (other > 0) {
-      out_ += "<p>" + std::to_string(other) +
-              " contacts on 160 m (or no band) count in no total.</p>\n";
+      out_ += "<p>In no total: " + Contacts(other) + " on 160 m (or on no band).</p>\n";
     }
     out_ += "<p>Worked time: " + std::to_string(in_.workedTicks / kTicksPerClockHour) + " h " +
             Two(static_cast<int>(in_.workedTicks % kTicksPerClockHour / kStatsTicksPerMinute)) +
@@ -172,7 +173,7 @@ class Page {
 
   std::string WindowText(const RateWindow& w, int minutes) {
     if (w.qsos == 0) return "none";
-    return "<b>" + std::to_string(w.qsos) + "</b> contacts from " +
+    return "<b>" + Contacts(w.qsos) + "</b> from " +
            TimeOfDayText(w.start, f_.first) + " (" + std::to_string(w.qsos * 60 / minutes) +
            " an hour)";
   }
@@ -240,8 +241,8 @@ class Page {
             WindowText(f_.best10, 10) + ". Best 60 minutes: " + WindowText(f_.best60, 60) +
             ".</p>\n";
     if (f_.undated > 0) {
-      out_ += "<p>" + std::to_string(f_.undated) +
-              " contacts without a readable date and time are left out of the hours.</p>\n";
+      out_ += "<p>Left out of the hours: " + Contacts(f_.undated) +
+              " without a readable date and time.</p>\n";
     }
     if (f_.hours.empty()) {
       out_ += "</section>\n";
