@@ -28,20 +28,40 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(from, text.find_last_not_of(' ') - from + 1));
 }
 
-void AddHours(ReportFigures& f, const std::vector<std::pair<std::int64_t, BandIndex>>& dated) {
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && a < 0); }
+
+// Dated contacts in time order into bins of `width` hours.
+std::vector<HourBin> BinsOf(const std::vector<std::pair<std::int64_t, BandIndex>>& dated,
+                            std::int64_t width) {
+  std::vector<HourBin> bins;
   for (const auto& [minute, band] : dated) {
-    const std::int64_t hour = minute / 60;
-    if (f.hours.empty() || f.hours.back().hour != hour) {
-      const bool gap = !f.hours.empty() && hour - f.hours.back().hour - 1 > kMaxEmptyHoursShown;
-      if (!f.hours.empty() && !gap) {
-        for (std::int64_t h = f.hours.back().hour + 1; h < hour; ++h) f.hours.push_back({h});
+    const std::int64_t start = FloorDiv(FloorDiv(minute, 60), width) * width;
+    if (bins.empty() || bins.back().hour != start) {
+      const bool gap =
+          !bins.empty() && (start - bins.back().hour) / width - 1 > kMaxEmptyHoursShown;
+      if (!bins.empty() && !gap) {
+        for (std::int64_t h = bins.back().hour + width; h < start; h += width) {
+          bins.push_back({h});
+        }
       }
-      HourBin bin{hour};
+      HourBin bin{start};
       bin.afterGap = gap;
-      f.hours.push_back(bin);
+      bins.push_back(bin);
     }
-    ++f.hours.back().qsos[static_cast<std::size_t>(band)];
+    ++bins.back().qsos[static_cast<std::size_t>(band)];
   }
+  return bins;
+}
+
+void AddHours(ReportFigures& f, const std::vector<std::pair<std::int64_t, BandIndex>>& dated) {
+  constexpr int kWidths[] = {1, 2, 3, 4, 6, 8, 12, 24};
+  std::int64_t width = 1;
+  for (std::size_t i = 0;; ++i) {
+    width = i < std::size(kWidths) ? kWidths[i] : width * 2;
+    f.hours = BinsOf(dated, width);
+    if (f.hours.size() <= kMaxHourBins) break;
+  }
+  f.hoursPerBin = static_cast<int>(width);
 }
 
 std::vector<DistrictFigures> DistrictsOf(const std::vector<NewMult>& newMults) {

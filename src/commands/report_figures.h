@@ -36,7 +36,7 @@ struct RateWindow {
 };
 
 struct HourBin {
-  std::int64_t hour = 0;                   // minutes since 1970 / 60
+  std::int64_t hour = 0;                   // its first hour: minutes since 1970 / 60
   std::array<int, kBandCount + 1> qsos{};  // by BandIndex; 0: a band text that is none of the six
   bool afterGap = false;                   // empty hours before it are left out
   int total() const;
@@ -76,15 +76,20 @@ struct ReportFigures {
   int undated = 0;  // contacts without a readable date and time, left out of the timed figures
   std::optional<std::int64_t> first, last;
   RateWindow best10, best60;
-  std::vector<HourBin> hours;             // from the first hour with contacts to the last
+  // From the first hour with contacts to the last, each bin hoursPerBin hours long.
+  std::vector<HourBin> hours;
+  int hoursPerBin = 1;
   std::vector<CountryFigures> countries;  // most contacts first, then by identifier
   std::vector<NewMult> newMults;          // in the order the lists took them
   std::vector<DistrictFigures> districts;  // the 20 districts in table order, then other keys
 };
 
-// A run of more empty hours than this is left out of the hours, so that a contact dated years
-// away cannot stretch the chart.
+// A run of more empty bins than this is left out, so that a contact dated a day away does not
+// stretch the chart.
 constexpr int kMaxEmptyHoursShown = 3;
+// A log that would need more bins of one hour gets longer bins (2, 3, 4, 6, 8, 12, 24 hours,
+// then twice as long each time), so that the page stays small whatever the dates.
+constexpr std::size_t kMaxHourBins = 96;
 
 // The log as loaded (the load rule applied, so the first contact of a country on a band holds
 // its identifier) and its book. Contacts whose stored identifier was emptied take the country

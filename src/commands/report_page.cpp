@@ -180,18 +180,23 @@ class Page {
 
   double SlotWidth() const { return kPlotWidth / static_cast<double>(f_.hours.size()); }
 
-  // x of a minute on the hours' axis: its hour's slot and the part of the hour gone.
+  std::int64_t BinMinutes() const { return 60LL * f_.hoursPerBin; }
+
+  // x of a minute on the hours' axis: its bin's slot and the part of the bin gone.
   double XOf(std::int64_t minute) const {
-    const std::int64_t hour = minute >= 0 ? minute / 60 : (minute - 59) / 60;
-    const auto bin = std::lower_bound(f_.hours.begin(), f_.hours.end(), hour,
-                                      [](const HourBin& h, std::int64_t v) { return h.hour < v; });
+    const std::int64_t start = minute - ((minute % BinMinutes()) + BinMinutes()) % BinMinutes();
+    const auto bin = std::lower_bound(
+        f_.hours.begin(), f_.hours.end(), start / 60,
+        [](const HourBin& h, std::int64_t hour) { return h.hour < hour; });
     const double slot = static_cast<double>(bin - f_.hours.begin());
-    return kLeft + (slot + static_cast<double>(minute - hour * 60) / 60.0) * SlotWidth();
+    return kLeft +
+           (slot + static_cast<double>(minute - start) / static_cast<double>(BinMinutes())) *
+               SlotWidth();
   }
 
-  void OpenChart(std::string_view label, const Scale& scale) {
+  void OpenChart(const std::string& label, const Scale& scale) {
     out_ += "<svg viewBox=\"0 0 " + Fixed(kChartWidth, 0) + " " + Fixed(kChartHeight, 0) +
-            "\" role=\"img\" aria-label=\"" + std::string(label) + "\">\n";
+            "\" role=\"img\" aria-label=\"" + label + "\">\n";
     for (int v = 0; v <= scale.top; v += scale.step) {
       const std::string y = Fixed(YOf(v, scale), 1);
       out_ += "<line x1=\"" + Fixed(kLeft, 0) + "\" x2=\"" + Fixed(kChartWidth - kRight, 0) +
@@ -200,7 +205,9 @@ class Page {
       out_ += "<text x=\"" + Fixed(kLeft - 6, 0) + "\" y=\"" + Fixed(YOf(v, scale) + 4, 1) +
               "\" text-anchor=\"end\">" + std::to_string(v) + "</text>\n";
     }
-    // The hours under the slots, the date where a day begins, a dashed line at each gap.
+    // Under the slots the hours and the date where a day begins (the date and the year where
+    // the bins are days or longer); a dashed line at each gap.
+    const bool byDay = f_.hoursPerBin >= 24;
     const std::size_t every = (f_.hours.size() + kMaxHourLabels - 1) / kMaxHourLabels;
     for (std::size_t i = 0; i < f_.hours.size(); ++i) {
       const std::int64_t minute = f_.hours[i].hour * 60;
@@ -208,36 +215,42 @@ class Page {
       if (f_.hours[i].afterGap) {
         out_ += "<line x1=\"" + Fixed(x, 1) + "\" x2=\"" + Fixed(x, 1) + "\" y1=\"" +
                 Fixed(kTop, 0) + "\" y2=\"" + Fixed(kTop + kPlotHeight, 0) +
-                "\" stroke=\"#999\" stroke-dasharray=\"4 3\"><title>hours without contacts "
-                "left out</title></line>\n";
+                "\" stroke=\"#999\" stroke-dasharray=\"4 3\"/>\n";
       }
       if (i % every != 0) continue;
-      const double mid = x + SlotWidth() / 2;
-      out_ += "<text x=\"" + Fixed(mid, 1) + "\" y=\"" + Fixed(kTop + kPlotHeight + 16, 0) +
-              "\" text-anchor=\"middle\">" + ClockText(minute).substr(0, 2) + "</text>";
-      const bool newDay = i == 0 || DayOf(minute) != DayOf(f_.hours[i - every].hour * 60);
-      if (newDay) {
-        const DosDate d = DayOf(minute);
-        out_ += "<text x=\"" + Fixed(mid, 1) + "\" y=\"" + Fixed(kTop + kPlotHeight + 32, 0) +
-                "\" text-anchor=\"middle\">" + Two(d.day) + "/" + Two(d.month) + "</text>";
-      }
+      const DosDate d = DayOf(minute);
+      const std::string mid = Fixed(x + SlotWidth() / 2, 1);
+      const auto label = [&](int dy, const std::string& text) {
+        out_ += "<text x=\"" + mid + "\" y=\"" + Fixed(kTop + kPlotHeight + dy, 0) +
+                "\" text-anchor=\"middle\">" + text + "</text>";
+      };
+      const DosDate before = DayOf(i == 0 ? minute : f_.hours[i - every].hour * 60);
+      label(16, byDay ? Two(d.day) + "/" + Two(d.month) : ClockText(minute).substr(0, 2));
+      if (i == 0 || (byDay ? d.year != before.year : d != before))
+        label(32, byDay ? std::to_string(d.year) : Two(d.day) + "/" + Two(d.month));
       out_ += "\n";
     }
   }
 
   void Legend(const std::array<bool, kBandCount + 1>& shown) {
     out_ += "<p class=\"legend\">";
+    const bool gaps = std::any_of(f_.hours.begin(), f_.hours.end(),
+                                  [](const HourBin& h) { return h.afterGap; });
     for (BandIndex b : {1, 2, 3, 4, 5, 6, 0}) {
       if (!shown[static_cast<std::size_t>(b)]) continue;
       out_ += "<span><i style=\"background:" +
               std::string(kReportBandColours[static_cast<std::size_t>(b)]) + "\"></i>" +
               BandName(b) + "</span>";
     }
+    if (gaps) out_ += "<span>dashed line: empty hours left out</span>";
     out_ += "</p>\n";
   }
 
   void Rate() {
-    out_ += "<section id=\"rate\">\n<h2>Contacts per hour (UTC)</h2>\n<p>Best 10 minutes: " +
+    const std::string per = f_.hoursPerBin == 1 ? std::string("hour")
+                                                : std::to_string(f_.hoursPerBin) + " hours";
+    out_ += "<section id=\"rate\">\n<h2>Contacts per " + per +
+            " (UTC)</h2>\n<p>Best 10 minutes: " +
             WindowText(f_.best10, 10) + ". Best 60 minutes: " + WindowText(f_.best60, 60) +
             ".</p>\n";
     if (f_.undated > 0) {
@@ -255,7 +268,7 @@ class Page {
       for (std::size_t b = 0; b < used.size(); ++b) used[b] = used[b] || h.qsos[b] > 0;
     }
     const Scale scale = ScaleFor(highest);
-    OpenChart("contacts per hour and band", scale);
+    OpenChart("contacts per " + per + " and band", scale);
     const double width = std::clamp(SlotWidth() * 0.8, 0.5, kWidestBar);
     for (std::size_t i = 0; i < f_.hours.size(); ++i) {
       const HourBin& h = f_.hours[i];

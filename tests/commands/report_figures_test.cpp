@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "commands/report_fixture.h"
 #include "countries/country_file.h"
+#include "display/civil_time.h"
 
 namespace miru {
 namespace {
@@ -114,6 +117,32 @@ TEST(ReportFigures, HoursAndBestMinutes) {
     EXPECT_EQ(f.hours[i].qsos, expected[i].qsos);
     EXPECT_EQ(f.hours[i].afterGap, expected[i].afterGap);
   }
+}
+
+TEST(ReportFigures, ALogOfManyDaysGetsLongerBins) {
+  // 200 contacts at noon of 200 days in a row: 200 bins of a day would be too many, 100 of two
+  // days too; bins of four days take four contacts each.
+  std::vector<testing::ContactSpec> days;
+  for (int i = 0; i < 200; ++i) {
+    const DosDate d = civil::CivilFromDays(20614 + i);
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d%02d%02d", d.day, d.month, d.year % 100);
+    days.push_back({date, "1200", "20 ", "DL" + std::to_string(i) + "AA", "001", "DL   ", 2});
+  }
+  const testing::ContestFixture contest(days);
+  const ReportFigures f = ReportFiguresOf(contest.log, contest.book, PrefixTable{});
+  EXPECT_EQ(f.hoursPerBin, 96);
+  ASSERT_LE(f.hours.size(), kMaxHourBins);
+  int total = 0;
+  for (std::size_t i = 0; i < f.hours.size(); ++i) {
+    EXPECT_EQ(f.hours[i].hour % 96, 0);
+    if (i > 0) {
+      EXPECT_EQ(f.hours[i].hour, f.hours[i - 1].hour + 96) << "no gap, no overlap";
+    }
+    total += f.hours[i].total();
+  }
+  EXPECT_EQ(total, 200);
+  EXPECT_EQ(f.hours[1].total(), 4);
 }
 
 TEST(ReportFigures, BestWindowCountsConsecutiveClockMinutes) {
