@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> prefixes;
   for (const miru::PrefixEntry& e : cty.table.entries) {
     const std::string p = e.prefix.str();
-    if (p.size() >= 1 && p.size() <= 3 && p.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") == std::string::npos)
+    if (p.size() >= 1 && p.size() <= 3 &&
+        p.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") == std::string::npos)
       prefixes.push_back(p);
   }
   std::uint32_t state = 26;
@@ -63,8 +64,8 @@ int main(int argc, char** argv) {
     q.time = time;
     q.band = miru::BandTable[static_cast<std::size_t>(BandAt(hour, Next(state)))];
     const std::uint32_t pick = Next(state);
-    std::string call = pick % 10 < 7 ? kBusy[pick % std::size(kBusy)]
-                                     : prefixes[pick % prefixes.size()];
+    std::string call =
+        pick % 10 < 7 ? kBusy[pick % std::size(kBusy)] : prefixes[pick % prefixes.size()];
     if (call.back() < '0' || call.back() > '9') call += static_cast<char>('0' + Next(state) % 10);
     for (int n = 0; n < 3; ++n) call += static_cast<char>('A' + Next(state) % 26);
     q.call = call;

@@ -29,8 +29,7 @@ struct ExportOptions {
   PrintDetails print;  // --rig, --power, --antenna, --operators, --club, --lines-per-page
   bool powerGiven = false;
   std::string contest;                // --contest, for cabrillo3; empty: the usual text
-  // --output, also of --report; otherwise NAME and the format's extension
-  std::optional<std::string> output;
+  std::optional<std::string> output;  // --output (also of --report); otherwise NAME.EXT
 };
 
 struct Options {

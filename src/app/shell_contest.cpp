@@ -40,8 +40,7 @@ void RefuseContestFileAsOutput(Machine& machine, const std::string& baseName,
 
 }  // namespace
 
-ShellOutcome WithShellContest(const Options& options, Machine& machine,
-                              std::string_view extension,
+ShellOutcome WithShellContest(const Options& options, Machine& machine, std::string_view extension,
                               const std::function<std::string(ShellContest&)>& write) {
   const std::optional<std::string> baseName = BaseNameFromArgument(*options.argument);
   if (!baseName) {
@@ -61,8 +60,8 @@ ShellOutcome WithShellContest(const Options& options, Machine& machine,
     ShellContest contest;
     contest.name = name;
     const std::optional<std::string>& output = options.exportOptions.output;
-    contest.output = output ? std::filesystem::path(*output)
-                            : machine.PathOf(name + std::string(extension));
+    contest.output =
+        output ? std::filesystem::path(*output) : machine.PathOf(name + std::string(extension));
     RefuseContestFileAsOutput(machine, name, contest.output);
     // Never read a log that the program is writing.
     contest.lock = LockContest(machine.PathOf(name + ".LCK"), name);

@@ -35,8 +35,7 @@ struct ShellContest {
 // output that is one of the contest's own files, a contest open in the program) or a failed
 // write becomes the outcome's message and status; every one of them leaves the folder as it
 // was.
-ShellOutcome WithShellContest(const Options& options, Machine& machine,
-                              std::string_view extension,
+ShellOutcome WithShellContest(const Options& options, Machine& machine, std::string_view extension,
                               const std::function<std::string(ShellContest&)>& write);
 
 }  // namespace miru

@@ -12,7 +12,7 @@ ShellOutcome RunExport(const Options& options, Machine& machine) {
   const ExportFormat& format = *FindExportFormat(request.format);
   return WithShellContest(options, machine, format.extension, [&](ShellContest& contest) {
     const ScoreTotals totals = ScoreTotalsOf(contest.book);
-    const ExportInput in{contest.log,   contest.book,  totals,
+    const ExportInput in{contest.log,     contest.book,  totals,
                          contest.station, request.print, machine.Today()};
     format.write(in, request, contest.output);
     return "miru: " + contest.name + " -> " + contest.output.string() + " (" +

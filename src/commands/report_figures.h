@@ -79,8 +79,8 @@ struct ReportFigures {
   // From the first hour with contacts to the last, each bin hoursPerBin hours long.
   std::vector<HourBin> hours;
   int hoursPerBin = 1;
-  std::vector<CountryFigures> countries;  // most contacts first, then by identifier
-  std::vector<NewMult> newMults;          // in the order the lists took them
+  std::vector<CountryFigures> countries;   // most contacts first, then by identifier
+  std::vector<NewMult> newMults;           // in the order the lists took them
   std::vector<DistrictFigures> districts;  // the 20 districts in table order, then other keys
 };
 

@@ -142,8 +142,7 @@ class Page {
   void Score() {
     out_ += "<section id=\"score\">\n<h2>Claimed score</h2>\n<p class=\"score\">" +
             std::to_string(f_.claimedScore) + " <span>= " + std::to_string(f_.totals.multTotal) +
-            " multipliers &times; " + std::to_string(f_.totals.pointTotal) +
-            " points</span></p>\n";
+            " multipliers &times; " + std::to_string(f_.totals.pointTotal) + " points</span></p>\n";
     out_ +=
         "<table>\n<thead><tr><th class=\"l\">Band</th><th>QSO</th><th>Mult</th>"
         "<th>Countries</th><th>Districts</th><th>Points</th></tr></thead>\n<tbody>\n";
@@ -173,9 +172,8 @@ class Page {
 
   std::string WindowText(const RateWindow& w, int minutes) {
     if (w.qsos == 0) return "none";
-    return "<b>" + Contacts(w.qsos) + "</b> from " +
-           TimeOfDayText(w.start, f_.first) + " (" + std::to_string(w.qsos * 60 / minutes) +
-           " an hour)";
+    return "<b>" + Contacts(w.qsos) + "</b> from " + TimeOfDayText(w.start, f_.first) + " (" +
+           std::to_string(w.qsos * 60 / minutes) + " an hour)";
   }
 
   double SlotWidth() const { return kPlotWidth / static_cast<double>(f_.hours.size()); }
@@ -185,9 +183,9 @@ class Page {
   // x of a minute on the hours' axis: its bin's slot and the part of the bin gone.
   double XOf(std::int64_t minute) const {
     const std::int64_t start = minute - ((minute % BinMinutes()) + BinMinutes()) % BinMinutes();
-    const auto bin = std::lower_bound(
-        f_.hours.begin(), f_.hours.end(), start / 60,
-        [](const HourBin& h, std::int64_t hour) { return h.hour < hour; });
+    const auto bin =
+        std::lower_bound(f_.hours.begin(), f_.hours.end(), start / 60,
+                         [](const HourBin& h, std::int64_t hour) { return h.hour < hour; });
     const double slot = static_cast<double>(bin - f_.hours.begin());
     return kLeft +
            (slot + static_cast<double>(minute - start) / static_cast<double>(BinMinutes())) *
@@ -200,8 +198,8 @@ class Page {
     for (int v = 0; v <= scale.top; v += scale.step) {
       const std::string y = Fixed(YOf(v, scale), 1);
       out_ += "<line x1=\"" + Fixed(kLeft, 0) + "\" x2=\"" + Fixed(kChartWidth - kRight, 0) +
-              "\" y1=\"" + y + "\" y2=\"" + y + "\" stroke=\"" +
-              (v == 0 ? "#888" : "#e4e4e4") + "\"/>";
+              "\" y1=\"" + y + "\" y2=\"" + y + "\" stroke=\"" + (v == 0 ? "#888" : "#e4e4e4") +
+              "\"/>";
       out_ += "<text x=\"" + Fixed(kLeft - 6, 0) + "\" y=\"" + Fixed(YOf(v, scale) + 4, 1) +
               "\" text-anchor=\"end\">" + std::to_string(v) + "</text>\n";
     }
@@ -234,8 +232,8 @@ class Page {
 
   void Legend(const std::array<bool, kBandCount + 1>& shown) {
     out_ += "<p class=\"legend\">";
-    const bool gaps = std::any_of(f_.hours.begin(), f_.hours.end(),
-                                  [](const HourBin& h) { return h.afterGap; });
+    const bool gaps =
+        std::any_of(f_.hours.begin(), f_.hours.end(), [](const HourBin& h) { return h.afterGap; });
     for (BandIndex b : {1, 2, 3, 4, 5, 6, 0}) {
       if (!shown[static_cast<std::size_t>(b)]) continue;
       out_ += "<span><i style=\"background:" +
@@ -247,12 +245,11 @@ class Page {
   }
 
   void Rate() {
-    const std::string per = f_.hoursPerBin == 1 ? std::string("hour")
-                                                : std::to_string(f_.hoursPerBin) + " hours";
+    const std::string per =
+        f_.hoursPerBin == 1 ? std::string("hour") : std::to_string(f_.hoursPerBin) + " hours";
     out_ += "<section id=\"rate\">\n<h2>Contacts per " + per +
-            " (UTC)</h2>\n<p>Best 10 minutes: " +
-            WindowText(f_.best10, 10) + ". Best 60 minutes: " + WindowText(f_.best60, 60) +
-            ".</p>\n";
+            " (UTC)</h2>\n<p>Best 10 minutes: " + WindowText(f_.best10, 10) +
+            ". Best 60 minutes: " + WindowText(f_.best60, 60) + ".</p>\n";
     if (f_.undated > 0) {
       out_ += "<p>Left out of the hours: " + Contacts(f_.undated) +
               " without a readable date and time.</p>\n";
@@ -272,9 +269,8 @@ class Page {
     const double width = std::clamp(SlotWidth() * 0.8, 0.5, kWidestBar);
     for (std::size_t i = 0; i < f_.hours.size(); ++i) {
       const HourBin& h = f_.hours[i];
-      const std::string x = Fixed(kLeft + SlotWidth() * static_cast<double>(i) +
-                                      (SlotWidth() - width) / 2,
-                                  1);
+      const std::string x =
+          Fixed(kLeft + SlotWidth() * static_cast<double>(i) + (SlotWidth() - width) / 2, 1);
       int below = 0;
       for (BandIndex b : {1, 2, 3, 4, 5, 6, 0}) {
         const int n = h.qsos[static_cast<std::size_t>(b)];
@@ -294,11 +290,9 @@ class Page {
   }
 
   void MultChart() {
-    std::array<std::vector<std::int64_t>, kBandCount + 1> times;
     std::array<std::vector<const NewMult*>, kBandCount + 1> mults;
     for (const NewMult& m : f_.newMults) {
       if (!m.arrival.minute || m.band < 1) continue;
-      times[static_cast<std::size_t>(m.band)].push_back(*m.arrival.minute);
       mults[static_cast<std::size_t>(m.band)].push_back(&m);
     }
     int highest = 0;
@@ -334,8 +328,8 @@ class Page {
                  HtmlText(m->text) + (m->district ? " (district)" : "") + "</title></circle>\n";
       }
       points += " " + Fixed(end, 1) + "," + Fixed(YOf(count, scale), 1);
-      out_ += "<polyline fill=\"none\" stroke=\"" + colour +
-              "\" stroke-width=\"2.5\" points=\"" + points + "\"/>\n" + marks;
+      out_ += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2.5\" points=\"" +
+              points + "\"/>\n" + marks;
     }
     out_ += "</svg>\n";
     Legend(used);
@@ -373,11 +367,10 @@ class Page {
         firstMult = std::min(firstMult.value_or(*m.arrival.minute), *m.arrival.minute);
         lastMult = std::max(lastMult.value_or(*m.arrival.minute), *m.arrival.minute);
       }
-      out_ += "<tr><td class=\"l\">" + BandName(b) + "</td><td>" +
-              std::to_string(band.countries) + "</td><td>" + std::to_string(band.districts) +
-              "</td><td>" + (firstMult ? TimeOfDayText(*firstMult, f_.first) : "") +
-              "</td><td>" + (lastMult ? TimeOfDayText(*lastMult, f_.first) : "") +
-              "</td></tr>\n";
+      out_ += "<tr><td class=\"l\">" + BandName(b) + "</td><td>" + std::to_string(band.countries) +
+              "</td><td>" + std::to_string(band.districts) + "</td><td>" +
+              (firstMult ? TimeOfDayText(*firstMult, f_.first) : "") + "</td><td>" +
+              (lastMult ? TimeOfDayText(*lastMult, f_.first) : "") + "</td></tr>\n";
     }
     out_ += "</tbody>\n</table></div>\n</div>\n</section>\n";
   }
@@ -415,12 +408,23 @@ std::string HtmlText(std::string_view cp437) {
   out.reserve(cp437.size());
   for (char ch : cp437) {
     switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += Cp437Utf8Glyph(static_cast<std::uint8_t>(ch));
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += Cp437Utf8Glyph(static_cast<std::uint8_t>(ch));
     }
   }
   return out;

@@ -67,8 +67,7 @@ TEST(ReportRun, TheClaimedScoreIsTheOneThePanelShows) {
             std::string::npos);
   EXPECT_FALSE(d.dir.Exists("T.LCK")) << "the lock goes with the report";
   // --output names another file; the contest's own are left as they were.
-  EXPECT_EQ(testing::RunMiruIn(d.dir.path(), {"--report", "--output", "day.html", "T"}).status,
-            0);
+  EXPECT_EQ(testing::RunMiruIn(d.dir.path(), {"--report", "--output", "day.html", "T"}).status, 0);
   EXPECT_EQ(d.dir.Read("day.html"), page);
 }
 
@@ -172,7 +171,8 @@ Drawn DrawReport(const TempDir& dir, const std::string& artefact) {
 }
 
 int PixelsOf(const testing::PngImage& image, std::string_view colour) {
-  const auto rgb = static_cast<std::uint32_t>(std::stoul(std::string(colour.substr(1)), nullptr, 16));
+  const auto rgb =
+      static_cast<std::uint32_t>(std::stoul(std::string(colour.substr(1)), nullptr, 16));
   int count = 0;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) count += image.At(x, y) == rgb;

@@ -65,8 +65,8 @@ TEST(ReportFigures, TheBandsAndTheScoreAreThePanels) {
     int qsos, points, mults, countries, districts;
   };
   const Row rows[] = {
-      {1, 1, 1, 1, 1, 0},  {2, 1, 3, 2, 1, 1},  {3, 4, 12, 4, 1, 3},
-      {4, 6, 10, 2, 2, 0}, {5, 1, 1, 1, 1, 0},  {6, 1, 1, 1, 1, 0},
+      {1, 1, 1, 1, 1, 0},  {2, 1, 3, 2, 1, 1}, {3, 4, 12, 4, 1, 3},
+      {4, 6, 10, 2, 2, 0}, {5, 1, 1, 1, 1, 0}, {6, 1, 1, 1, 1, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(BandTable[r.band].str());
@@ -105,9 +105,12 @@ TEST(ReportFigures, HoursAndBestMinutes) {
   const std::int64_t h10 = k10June / 60;
   // Two empty hours stay in the chart; the eight of the night before 01:00 do not.
   const Bin expected[] = {
-      {h10 + 11, {0, 0, 0, 0, 1, 0, 0}, false}, {h10 + 12, {0, 0, 1, 3, 2, 0, 0}, false},
-      {h10 + 13, {0, 1, 0, 0, 2, 0, 0}, false}, {h10 + 14, {}, false},
-      {h10 + 15, {}, false},                    {h10 + 16, {0, 0, 0, 0, 0, 1, 0}, false},
+      {h10 + 11, {0, 0, 0, 0, 1, 0, 0}, false},
+      {h10 + 12, {0, 0, 1, 3, 2, 0, 0}, false},
+      {h10 + 13, {0, 1, 0, 0, 2, 0, 0}, false},
+      {h10 + 14, {}, false},
+      {h10 + 15, {}, false},
+      {h10 + 16, {0, 0, 0, 0, 0, 1, 0}, false},
       {h10 + 25, {0, 0, 0, 1, 0, 0, 1}, true},
   };
   ASSERT_EQ(f.hours.size(), std::size(expected));
@@ -154,7 +157,7 @@ TEST(ReportFigures, BestWindowCountsConsecutiveClockMinutes) {
   const Case cases[] = {
       {{}, 10, 0, 0},
       {{5, 5, 5}, 10, 3, 5},
-      {{0, 9, 10}, 10, 2, 0},      // minute 10 is the eleventh
+      {{0, 9, 10}, 10, 2, 0},  // minute 10 is the eleventh
       {{0, 10, 11, 19}, 10, 3, 10},
       {{0, 59, 60, 61, 100}, 60, 4, 59},
   };
@@ -176,9 +179,8 @@ TEST(ReportFigures, CountriesMostFirstWithShareAndTheirMultipliers) {
   };
   // The calls after the first of a country on a band are resolved; QQ1QQ resolves to none.
   const Row expected[] = {
-      {"CT", 5, {{2, 7}, {3, 4}}}, {"DL", 4, {{4, 1}}}, {"EA", 1, {{1, 9}}},
-      {"F", 1, {{4, 3}}},          {"JA", 1, {{6, 11}}}, {"K", 1, {{5, 10}}},
-      {"", 1, {}},
+      {"CT", 5, {{2, 7}, {3, 4}}}, {"DL", 4, {{4, 1}}}, {"EA", 1, {{1, 9}}}, {"F", 1, {{4, 3}}},
+      {"JA", 1, {{6, 11}}},        {"K", 1, {{5, 10}}}, {"", 1, {}},
   };
   ASSERT_EQ(f.countries.size(), std::size(expected));
   for (std::size_t i = 0; i < f.countries.size(); ++i) {

@@ -31,10 +31,9 @@ inline PngImage DecodePng(std::string_view file) {
     return image;
   };
   const auto u32 = [&file](std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(file[at]) << 24 |
-                                      static_cast<std::uint8_t>(file[at + 1]) << 16 |
-                                      static_cast<std::uint8_t>(file[at + 2]) << 8 |
-                                      static_cast<std::uint8_t>(file[at + 3]));
+    return static_cast<std::uint32_t>(
+        static_cast<std::uint8_t>(file[at]) << 24 | static_cast<std::uint8_t>(file[at + 1]) << 16 |
+        static_cast<std::uint8_t>(file[at + 2]) << 8 | static_cast<std::uint8_t>(file[at + 3]));
   };
   if (file.substr(0, 8) != std::string_view("\x89PNG\r\n\x1A\n", 8)) return fail("no PNG");
   int channels = 0;
@@ -79,17 +78,24 @@ inline PngImage DecodePng(std::string_view file) {
       const int c = i >= static_cast<std::size_t>(channels) ? above[i - channels] : 0;
       int predicted = 0;
       switch (filter) {
-        case 0: break;
-        case 1: predicted = a; break;
-        case 2: predicted = b; break;
-        case 3: predicted = (a + b) / 2; break;
+        case 0:
+          break;
+        case 1:
+          predicted = a;
+          break;
+        case 2:
+          predicted = b;
+          break;
+        case 3:
+          predicted = (a + b) / 2;
+          break;
         case 4: {
-          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b),
-                    pc = std::abs(p - c);
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
           predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
           break;
         }
-        default: return fail("an unknown row filter");
+        default:
+          return fail("an unknown row filter");
       }
       row[i] = static_cast<std::uint8_t>(line[1 + i] + predicted);
     }
