@@ -157,10 +157,7 @@ constexpr OptionRow kOptions[] = {
     {"contest", 0, true, "    --contest TEXT", "the CONTEST of cabrillo3 (MIRU-CONTEST)",
      SetContest},
     {"output", 0, true, "    --output FILE", "the file to write instead of NAME.EXT",
-     [](Options& o, std::string_view v) {
-       MarkExportOnly(o, "output");
-       o.exportOptions.output = std::string(v);
-     }},
+     [](Options& o, std::string_view v) { o.exportOptions.output = std::string(v); }},
     {"rig-model", 0, true, "    --rig-model N", "follow the radio: Hamlib's model N (rigctl -m)",
      SetRigModel},
     {"rig-port", 0, true, "    --rig-port PORT", "the radio's device or host:port (rigctl -r)",
@@ -170,6 +167,8 @@ constexpr OptionRow kOptions[] = {
      }},
     {"rig-speed", 0, true, "    --rig-speed BAUD", "the radio's serial speed (rigctl -s)",
      SetRigSpeed},
+    {"report", 0, false, "    --report NAME", "write NAME.HTM, a page of charts of the contest",
+     [](Options& o, std::string_view) { Choose(o, Action::Report, "report"); }},
 };
 
 // How many plain arguments each action takes.
@@ -180,6 +179,8 @@ std::size_t PlainArgumentsOf(Action action) {
     case Action::ImportCty:
       return 1;  // OUT
     case Action::Export:
+      return 1;  // NAME
+    case Action::Report:
       return 1;  // NAME
     default:
       return 0;
@@ -255,6 +256,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (!plain.empty()) o.argument = plain.front();
   if (!o.exportOnlyOption.empty() && o.action != Action::Export) {
     Fail(o, "option '--" + o.exportOnlyOption + "' goes only with --export");
+    return o;
+  }
+  if (o.exportOptions.output && o.action != Action::Export && o.action != Action::Report) {
+    Fail(o, "option '--output' goes only with --export or --report");
+    return o;
+  }
+  if (o.action == Action::Report && !o.argument) {
+    Fail(o, "--report needs the contest's NAME");
     return o;
   }
   if (!o.rigOption.empty() && o.action != Action::Run) {

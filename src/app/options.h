@@ -19,6 +19,7 @@ enum class Action {
   Version,    // --version
   ImportCty,  // --import-cty FILE [OUT]
   Export,     // --export FORMAT NAME
+  Report,     // --report NAME: the contest's page of charts
   Usage,      // a wrong command line: the usage line and a non-zero status
 };
 
@@ -28,7 +29,7 @@ struct ExportOptions {
   PrintDetails print;  // --rig, --power, --antenna, --operators, --club, --lines-per-page
   bool powerGiven = false;
   std::string contest;                // --contest, for cabrillo3; empty: the usual text
-  std::optional<std::string> output;  // --output; otherwise NAME and the format's extension
+  std::optional<std::string> output;  // --output (also of --report); otherwise NAME.EXT
 };
 
 struct Options {

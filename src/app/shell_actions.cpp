@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/shell_export.h"
+#include "app/shell_report.h"
 #include "countries/country_file.h"
 #include "countries/cty_import.h"
 #include "display/real_machine.h"
@@ -48,6 +49,10 @@ ShellOutcome RunShellAction(const Options& options) {
     case Action::Export: {
       RealMachine machine;
       return RunExport(options, machine);
+    }
+    case Action::Report: {
+      RealMachine machine;
+      return RunReport(options, machine);
     }
     case Action::Usage:
     case Action::Run:

@@ -1,96 +1,24 @@
 #include "app/shell_export.h"
 
-#include <system_error>
-
-#include "app/contest_files.h"
-#include "app/contest_lock.h"
 #include "app/export_formats.h"
-#include "app/startup_messages.h"
-#include "contestlog/band_tables.h"
-#include "contestlog/contest_log.h"
-#include "countries/country_file.h"
+#include "app/shell_contest.h"
 #include "display/machine.h"
-#include "display/runtime_error.h"
 #include "logging/statistics.h"
-#include "setup/contest_picker.h"
-#include "setup/par_file.h"
 
 namespace miru {
-namespace {
-
-constexpr int kRefusedStatus = 1;
-constexpr int kUsageStatus = 2;
-
-// The band of the entry line when the program starts, which marks a band in use in the FIL.
-constexpr BandIndex kStartUpBand = 4;
-
-[[noreturn]] void Refuse(const std::string& message) {
-  throw ProgramExit{kRefusedStatus, "miru: " + message + "; nothing written."};
-}
-
-// An --output naming one of the contest's own files would replace it with the export.
-void RefuseContestFileAsOutput(Machine& machine, const std::string& baseName,
-                               const std::filesystem::path& output) {
-  for (const char* extension : {".PAR", ".LOG", ".NOT", ".LCK"}) {
-    std::error_code ec;
-    const std::filesystem::path own = machine.PathOf(baseName + extension);
-    if (std::filesystem::equivalent(own, output, ec) && !ec)
-      Refuse(output.string() + " is the contest's own file " + baseName + extension);
-  }
-  std::error_code ec;
-  if (std::filesystem::equivalent(machine.PathOf(kCountryFileName), output, ec) && !ec)
-    Refuse(output.string() + " is the country file");
-}
-
-}  // namespace
 
 ShellOutcome RunExport(const Options& options, Machine& machine) {
   const ExportOptions& request = options.exportOptions;
   const ExportFormat& format = *FindExportFormat(request.format);
-  const std::optional<std::string> baseName = BaseNameFromArgument(*options.argument);
-  if (!baseName) {
-    return {kUsageStatus,
-            {},
-            "miru: \"" + EscapedForTerminal(*options.argument) +
-                "\" is not a contest name: up to 8 characters without a path, blank, dot or "
-                "any of ( ) * + , / : ; < = > ? [ \\ ]\n"};
-  }
-  const std::string& name = *baseName;
-  try {
-    RefuseUnsafeContestFiles(machine, name);
-    if (!machine.FileExists(kCountryFileName))
-      Refuse(std::string(kCountryFileName) + " is missing in this folder");
-    if (!machine.FileExists(name + ".PAR"))
-      Refuse("there is no contest " + name + " here (no " + name + ".PAR)");
-    const std::filesystem::path output = request.output
-                                             ? std::filesystem::path(*request.output)
-                                             : machine.PathOf(name + std::string(format.extension));
-    RefuseContestFileAsOutput(machine, name, output);
-    // Never read a log that the program is writing.
-    ContestLock lock = LockContest(machine.PathOf(name + ".LCK"), name);
-
-    ContestLog log;
-    BandBook book;
-    StationParams station;
-    std::uint32_t workedTicks = 0;
-    AllocateLog(log, machine.LargestFreeBlock());
-    ReadStationParams(machine.PathOf(name + ".PAR"), station, workedTicks);
-    if (machine.FileExists(name + ".LOG")) LoadLogFile(log, book, machine.PathOf(name + ".LOG"));
-    log.at(log.next).band = BandTable[kStartUpBand];
-
-    const ScoreTotals totals = ScoreTotalsOf(book);
-    const ExportInput in{log, book, totals, station, request.print, machine.Today()};
-    format.write(in, request, output);
-    return {0,
-            "miru: " + name + " -> " + output.string() + " (" + std::string(format.what) +
-                "): " + std::to_string(log.logged()) + " contacts, claimed score " +
-                std::to_string(ClaimedScore(totals)) + "\n",
-            {}};
-  } catch (const ProgramExit& exit) {
-    return {exit.status, {}, exit.message + "\n"};
-  } catch (const RuntimeError& error) {
-    return {error.code(), {}, "miru: " + error.Report() + " Nothing written.\n"};
-  }
+  return WithShellContest(options, machine, format.extension, [&](ShellContest& contest) {
+    const ScoreTotals totals = ScoreTotalsOf(contest.book);
+    const ExportInput in{contest.log,     contest.book,  totals,
+                         contest.station, request.print, machine.Today()};
+    format.write(in, request, contest.output);
+    return "miru: " + contest.name + " -> " + contest.output.string() + " (" +
+           std::string(format.what) + "): " + std::to_string(contest.log.logged()) +
+           " contacts, claimed score " + std::to_string(ClaimedScore(totals)) + "\n";
+  });
 }
 
 }  // namespace miru

@@ -18,6 +18,7 @@
 #include "display/real_machine.h"
 #include "logging/statistics.h"
 #include "support/file_size_limit.h"
+#include "support/folder_snapshot.h"
 #include "support/program_driver.h"
 #include "support/shell_run.h"
 #include "support/temp_dir.h"
@@ -26,22 +27,11 @@
 namespace miru {
 namespace {
 
+using testing::FolderOf;
 using testing::ProcessResult;
 using testing::TempDir;
 
 constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
-
-// Every entry of a folder with what it holds (a link's target), to show that nothing changed.
-std::map<std::string, std::string> FolderOf(const TempDir& dir) {
-  std::map<std::string, std::string> entries;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-    const std::string name = e.path().filename().string();
-    entries[name] = e.is_symlink()        ? "-> " + std::filesystem::read_symlink(e).string()
-                    : e.is_regular_file() ? dir.Read(name)
-                                          : "(folder)";
-  }
-  return entries;
-}
 
 // The contest T typed into the headless program, dated today as the binary's clock has it,
 // taken to the entry loop: the prefix count's key, then Esc in the time check.
@@ -133,16 +123,8 @@ TEST(ExportRun, EachFormatFromTheShellIsTheFileTheCommandWordWrites) {
   }
 }
 
-struct Refusal {
-  std::string what;
-  std::vector<std::string> args;
-  int status;
-  std::string message;  // a part of what is printed
-  void (*prepare)(const TempDir& dir) = nullptr;
-};
-
 TEST(ExportRun, RefusalsAndFailedWritesLeaveTheFolderAsItWas) {
-  const Refusal refusals[] = {
+  const testing::ShellRefusal refusals[] = {
       {"no contest", {"--export", "adif", "NOPE"}, 1, "miru: there is no contest NOPE here"},
       {"no country file",
        {"--export", "adif", "T"},
@@ -172,20 +154,12 @@ TEST(ExportRun, RefusalsAndFailedWritesLeaveTheFolderAsItWas) {
          std::filesystem::create_symlink("OLD.LOG", dir / "T.LOG");
        }},
   };
-  for (const Refusal& r : refusals) {
-    SCOPED_TRACE(r.what);
-    TempDir dir;
+  testing::ExpectRefusalsLeaveTheFolder(refusals, [](const TempDir& dir) {
     dir.Write("CTCTY.DAT", testing::ShippedCountryFile());
     dir.Write("T.PAR", kParFile);
     dir.Write("T.LOG", "");
     dir.Write("T.ADI", "the ADI file of an hour ago");
-    if (r.prepare) r.prepare(dir);
-    const auto before = FolderOf(dir);
-    const ProcessResult result = testing::RunMiruIn(dir.path(), r.args);
-    EXPECT_EQ(result.status, r.status) << result.output;
-    EXPECT_NE(result.output.find(r.message), std::string::npos) << result.output;
-    EXPECT_EQ(FolderOf(dir), before);
-  }
+  });
 }
 
 TEST(ExportRun, AFullDiskLeavesTheOldFileAndNoTemporaryOne) {

@@ -205,6 +205,39 @@ TEST(Options, TheRigIsNamedAsRigctlNamesItAndOnlyForTheLogger) {
       << wrong.err;
 }
 
+TEST(Options, ReportTakesANameAndAnOutputOnly) {
+  struct ReportCase {
+    std::vector<std::string> args;
+    std::optional<std::string> output;
+    std::string error;  // a part of the message; empty when accepted
+  };
+  const ReportCase cases[] = {
+      {{"--report", "T"}, {}, ""},
+      {{"T", "--report", "--output", "day.html"}, "day.html", ""},
+      {{"--output=day.html", "--report", "T"}, "day.html", ""},
+      {{"--report"}, {}, "--report needs the contest's NAME"},
+      {{"--report=T"}, {}, "option '--report' takes no value"},
+      {{"--report", "T", "U"}, {}, "unexpected argument 'U'"},
+      {{"--report", "T", "--club", "REP"}, {}, "option '--club' goes only with --export"},
+      {{"--report", "T", "--rig-model", "2"}, {}, "goes only with running the logger"},
+      {{"--report", "--export", "adif", "T"}, {}, "--report cannot go with --export"},
+      {{"--output", "day.html", "T"}, {}, "'--output' goes only with --export or --report"},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(Shown(c.args));
+    const Options o = ParseAfterName(c.args);
+    if (c.error.empty()) {
+      EXPECT_EQ(o.action, Action::Report) << o.error;
+      EXPECT_EQ(o.argument, "T");
+      EXPECT_EQ(o.exportOptions.output, c.output);
+    } else {
+      EXPECT_EQ(o.action, Action::Usage);
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
+    }
+  }
+  EXPECT_NE(HelpText().find("--report NAME"), std::string::npos);
+}
+
 TEST(Options, TheShellActionsAnswerOnTheirOwnStreams) {
   const ShellOutcome help = RunShellAction(ParseOptions({"miru", "--help"}));
   EXPECT_EQ(help.status, 0);

@@ -1,0 +1,82 @@
+#include "app/shell_contest.h"
+
+#include <system_error>
+
+#include "app/contest_files.h"
+#include "app/startup_messages.h"
+#include "contestlog/band_tables.h"
+#include "countries/country_file.h"
+#include "display/machine.h"
+#include "display/runtime_error.h"
+#include "setup/contest_picker.h"
+#include "setup/par_file.h"
+
+namespace miru {
+namespace {
+
+constexpr int kRefusedStatus = 1;
+constexpr int kUsageStatus = 2;
+
+// The band of the entry line when the program starts, which marks a band in use in the FIL.
+constexpr BandIndex kStartUpBand = 4;
+
+[[noreturn]] void Refuse(const std::string& message) {
+  throw ProgramExit{kRefusedStatus, "miru: " + message + "; nothing written."};
+}
+
+// An --output naming one of the contest's own files would replace it with the export.
+void RefuseContestFileAsOutput(Machine& machine, const std::string& baseName,
+                               const std::filesystem::path& output) {
+  for (const char* extension : {".PAR", ".LOG", ".NOT", ".LCK"}) {
+    std::error_code ec;
+    const std::filesystem::path own = machine.PathOf(baseName + extension);
+    if (std::filesystem::equivalent(own, output, ec) && !ec)
+      Refuse(output.string() + " is the contest's own file " + baseName + extension);
+  }
+  std::error_code ec;
+  if (std::filesystem::equivalent(machine.PathOf(kCountryFileName), output, ec) && !ec)
+    Refuse(output.string() + " is the country file");
+}
+
+}  // namespace
+
+ShellOutcome WithShellContest(const Options& options, Machine& machine, std::string_view extension,
+                              const std::function<std::string(ShellContest&)>& write) {
+  const std::optional<std::string> baseName = BaseNameFromArgument(*options.argument);
+  if (!baseName) {
+    return {kUsageStatus,
+            {},
+            "miru: \"" + EscapedForTerminal(*options.argument) +
+                "\" is not a contest name: up to 8 characters without a path, blank, dot or "
+                "any of ( ) * + , / : ; < = > ? [ \\ ]\n"};
+  }
+  const std::string& name = *baseName;
+  try {
+    RefuseUnsafeContestFiles(machine, name);
+    if (!machine.FileExists(kCountryFileName))
+      Refuse(std::string(kCountryFileName) + " is missing in this folder");
+    if (!machine.FileExists(name + ".PAR"))
+      Refuse("there is no contest " + name + " here (no " + name + ".PAR)");
+    ShellContest contest;
+    contest.name = name;
+    const std::optional<std::string>& output = options.exportOptions.output;
+    contest.output =
+        output ? std::filesystem::path(*output) : machine.PathOf(name + std::string(extension));
+    RefuseContestFileAsOutput(machine, name, contest.output);
+    // Never read a log that the program is writing.
+    contest.lock = LockContest(machine.PathOf(name + ".LCK"), name);
+
+    AllocateLog(contest.log, machine.LargestFreeBlock());
+    ReadStationParams(machine.PathOf(name + ".PAR"), contest.station, contest.workedTicks);
+    if (machine.FileExists(name + ".LOG"))
+      LoadLogFile(contest.log, contest.book, machine.PathOf(name + ".LOG"));
+    contest.log.at(contest.log.next).band = BandTable[kStartUpBand];
+    return {0, write(contest), {}};
+  } catch (const ProgramExit& exit) {
+    return {exit.status, {}, exit.message + "\n"};
+  } catch (const RuntimeError& error) {
+    return {error.code(), {}, "miru: " + error.Report() + " Nothing written.\n"};
+  }
+}
+
+}  // namespace miru
