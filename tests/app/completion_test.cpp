@@ -104,6 +104,10 @@ TEST(Completion, EachWordGetsWhatCanStandThere) {
       {{"--import-cty", "notes.txt", "C"}, {"CT2026.LOG", "CT2026.PAR"}},  // OUT is a file
       {{"--rig-model", "2", "--rig-port", "D"}, {"DEMO.PAR"}},
       {{"--", "-"}, {"-X"}},  // after "--" every word is a contest name
+      {{"--power", "100", "--export", "=", "adif", "--output=x", ""}, contests},
+      {{"DEMO", ""}, {}},  // one contest a command line
+      {{"--export", "adif", "DEMO", ""}, {}},
+      {{"--import-cty", "notes.txt", "OUT", ""}, {}},
       {{"--help", "D"}, {"DEMO"}},
   };
   for (const Case& c : cases) {
