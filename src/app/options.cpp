@@ -311,4 +311,14 @@ std::string HelpText() {
 
 std::string VersionLine() { return "miru " + Cp437ToUtf8(kVersionText); }
 
+std::vector<std::string_view> OptionSynopses() {
+  std::vector<std::string_view> synopses;
+  for (const OptionRow& option : kOptions) {
+    std::string_view synopsis = option.synopsis;
+    synopsis.remove_prefix(std::min(synopsis.find_first_not_of(' '), synopsis.size()));
+    synopses.push_back(synopsis);
+  }
+  return synopses;
+}
+
 }  // namespace miru

@@ -55,4 +55,8 @@ std::string HelpText();
 // "miru 1.0ß", in UTF-8.
 std::string VersionLine();
 
+// Each option's synopsis as --help shows it, without the indent, in the table's order
+// ("-h, --help", "--import-cty FILE [OUT]"), so that the manual can be checked against it.
+std::vector<std::string_view> OptionSynopses();
+
 }  // namespace miru
