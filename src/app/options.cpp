@@ -154,7 +154,7 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, std::string_view v) { SetDetailText(o, "club", &PrintDetails::club, v); }},
     {"lines-per-page", 0, true, "    --lines-per-page N",
      "log lines a page of printlog, 30 to 70 (50)", SetLinesPerPage},
-    {"contest", 0, true, "    --contest TEXT", "the CONTEST of cabrillo3 (MIRU-CONTEST)",
+    {"contest", 0, true, "    --contest TEXT", "the CONTEST of cabrillo3, adif3 (MIRU-CONTEST)",
      SetContest},
     {"output", 0, true, "    --output FILE", "the file to write instead of NAME.EXT",
      [](Options& o, std::string_view v) {
@@ -170,6 +170,11 @@ constexpr OptionRow kOptions[] = {
      }},
     {"rig-speed", 0, true, "    --rig-speed BAUD", "the radio's serial speed (rigctl -s)",
      SetRigSpeed},
+    {"assisted", 0, false, "    --assisted", "CATEGORY-ASSISTED: ASSISTED in cabrillo3",
+     [](Options& o, std::string_view) {
+       MarkExportOnly(o, "assisted");
+       o.exportOptions.assisted = true;
+     }},
 };
 
 // How many plain arguments each action takes.

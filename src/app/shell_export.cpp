@@ -8,6 +8,7 @@
 #include "app/startup_messages.h"
 #include "contestlog/band_tables.h"
 #include "contestlog/contest_log.h"
+#include "contestlog/frequency_file.h"
 #include "countries/country_file.h"
 #include "display/machine.h"
 #include "display/runtime_error.h"
@@ -31,7 +32,7 @@ constexpr BandIndex kStartUpBand = 4;
 // An --output naming one of the contest's own files would replace it with the export.
 void RefuseContestFileAsOutput(Machine& machine, const std::string& baseName,
                                const std::filesystem::path& output) {
-  for (const char* extension : {".PAR", ".LOG", ".NOT", ".LCK"}) {
+  for (const char* extension : {".PAR", ".LOG", ".NOT", ".LCK", ".FRQ"}) {
     std::error_code ec;
     const std::filesystem::path own = machine.PathOf(baseName + extension);
     if (std::filesystem::equivalent(own, output, ec) && !ec)
@@ -78,8 +79,14 @@ ShellOutcome RunExport(const Options& options, Machine& machine) {
     if (machine.FileExists(name + ".LOG")) LoadLogFile(log, book, machine.PathOf(name + ".LOG"));
     log.at(log.next).band = BandTable[kStartUpBand];
 
+    // The rig's frequencies, where a run with a rig kept them; missing or damaged, none.
+    const ContactFrequencies frequencies = LoadFrequencyFile(log, machine.PathOf(name + ".FRQ"));
+
     const ScoreTotals totals = ScoreTotalsOf(book);
-    const ExportInput in{log, book, totals, station, request.print, machine.Today()};
+    const ExportInput in{log,           book,
+                         totals,        station,
+                         request.print, machine.Today(),
+                         machine.TicksSinceMidnight(), &frequencies};
     format.write(in, request, output);
     return {0,
             "miru: " + name + " -> " + output.string() + " (" + std::string(format.what) +
