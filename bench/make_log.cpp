@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (argc == 4) {
     std::ofstream frq(argv[3], std::ios::binary);
-    for (std::size_t at = 0; at + miru::kQsoRecordSize <= bytes.size(); at += miru::kQsoRecordSize) {
+    for (std::size_t at = 0; at + miru::kQsoRecordSize <= bytes.size();
+         at += miru::kQsoRecordSize) {
       const miru::QsoRecord q =
           miru::DecodeQso(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at);
       const std::uint32_t hz = q.band == "40 " ? 7'050'000u : 14'205'300u;

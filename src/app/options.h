@@ -27,8 +27,8 @@ struct ExportOptions {
   std::string format;  // adif, res, cabrillo, cabrillo3, printlog or adif3
   PrintDetails print;  // --rig, --power, --antenna, --operators, --club, --lines-per-page
   bool powerGiven = false;
-  std::string contest;  // --contest, for cabrillo3 and adif3; empty: the usual text
-  bool assisted = false;  // --assisted: the CATEGORY-ASSISTED of cabrillo3
+  std::string contest;                // --contest, for cabrillo3 and adif3; empty: the usual text
+  bool assisted = false;              // --assisted: the CATEGORY-ASSISTED of cabrillo3
   std::optional<std::string> output;  // --output; otherwise NAME and the format's extension
 };
 

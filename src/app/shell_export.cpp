@@ -83,10 +83,14 @@ ShellOutcome RunExport(const Options& options, Machine& machine) {
     const ContactFrequencies frequencies = LoadFrequencyFile(log, machine.PathOf(name + ".FRQ"));
 
     const ScoreTotals totals = ScoreTotalsOf(book);
-    const ExportInput in{log,           book,
-                         totals,        station,
-                         request.print, machine.Today(),
-                         machine.TicksSinceMidnight(), &frequencies};
+    const ExportInput in{log,
+                         book,
+                         totals,
+                         station,
+                         request.print,
+                         machine.Today(),
+                         machine.TicksSinceMidnight(),
+                         &frequencies};
     format.write(in, request, output);
     return {0,
             "miru: " + name + " -> " + output.string() + " (" + std::string(format.what) +

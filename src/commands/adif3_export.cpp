@@ -48,8 +48,7 @@ std::string CreatedTimestamp(const ExportInput& in) {
   return text;
 }
 
-void AddContact(std::string& out, const ExportInput& in, std::string_view contestId,
-                int index) {
+void AddContact(std::string& out, const ExportInput& in, std::string_view contestId, int index) {
   const QsoRecord& qso = in.log.at(index);
   const std::string station = StripChar(in.station.callsign, ' ');
   AddField(out, "CALL", StripChar(qso.call, ' '));

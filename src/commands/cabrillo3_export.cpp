@@ -112,8 +112,7 @@ std::string CabrilloAscii(std::string_view cp437) {
   return ascii;
 }
 
-std::string Cabrillo3Text(const ExportInput& in, std::string_view contest,
-                          Assistance assistance) {
+std::string Cabrillo3Text(const ExportInput& in, std::string_view contest, Assistance assistance) {
   struct Tag {
     std::string_view name;
     std::string value;
@@ -123,8 +122,8 @@ std::string Cabrillo3Text(const ExportInput& in, std::string_view contest,
       {"CALLSIGN", StripChar(in.station.callsign, ' '), false},
       {"CONTEST", std::string(contest), false},
       {"CATEGORY-OPERATOR", "SINGLE-OP", false},
-      {"CATEGORY-ASSISTED",
-       assistance == Assistance::Assisted ? "ASSISTED" : "NON-ASSISTED", false},
+      {"CATEGORY-ASSISTED", assistance == Assistance::Assisted ? "ASSISTED" : "NON-ASSISTED",
+       false},
       {"CATEGORY-BAND", "ALL", false},
       {"CATEGORY-MODE", "SSB", false},
       {"CATEGORY-POWER", std::string(PowerCategory(in.print.power)), false},

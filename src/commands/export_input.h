@@ -25,7 +25,7 @@ struct ExportInput {
   ScoreTotals totals;  // as the statistics panel computes them
   const StationParams& station;
   const PrintDetails& print;
-  DosDate today;  // the date of the cover sheet and the ADIF header
+  DosDate today;                 // the date of the cover sheet and the ADIF header
   std::uint32_t ticksToday = 0;  // the time of day with it, for the files that state it
   // The rig's frequency of each contact, where it is known; none: not known for any.
   const ContactFrequencies* frequencies = nullptr;

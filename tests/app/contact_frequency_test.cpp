@@ -80,7 +80,7 @@ TEST(ContactFrequency, EachContactKeepsTheRigsFrequencyWhileItStaysOnItsBand) {
   d.TypeContact("W1AW", "5");  // a silent rig tells nothing of now
   d.Tune(28'500'000);
   d.StoreAgainAbove(5, false, "B");  // contact 1, its call corrected
-  d.StoreAgainAbove(0, true);            // then contact 2, moved to 15 m by hand
+  d.StoreAgainAbove(0, true);        // then contact 2, moved to 15 m by hand
   d.Run();
   ASSERT_EQ(d.session().log.logged(), 5);
   ASSERT_EQ(d.session().log.at(1).call, "DL1AB");
@@ -166,9 +166,8 @@ TEST(ContactFrequency, AKillBetweenTheLogAndTheFrequencyWriteLeavesTheContactWit
   EXPECT_FALSE(kept.of(kBefore + 1).known()) << "neither the old log's record nor a part of it";
 
   // The exports: the band's edge and no FREQ for contact 40.
-  ASSERT_EQ(testing::RunMiruIn(d.dir.path(), {"--export", "cabrillo3", "T", "--power", "100"})
-                .status,
-            0);
+  ASSERT_EQ(
+      testing::RunMiruIn(d.dir.path(), {"--export", "cabrillo3", "T", "--power", "100"}).status, 0);
   const std::string cb3 = d.dir.Read("T.CB3");
   EXPECT_NE(cb3.find("QSO: 14139 PH"), std::string::npos) << "contact 39";
   EXPECT_NE(cb3.find("QSO: 14000 PH"), std::string::npos) << "contact 40: " << cb3;

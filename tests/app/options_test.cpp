@@ -220,7 +220,10 @@ TEST(Options, TheShellActionsAnswerOnTheirOwnStreams) {
        {"--help", "--version", "--import-cty FILE [OUT]", "--export FORMAT NAME", "--rig TEXT",
         "--power WATTS", "--antenna TEXT", "--operators TEXT", "--club TEXT", "--lines-per-page N",
         "--contest TEXT", "--output FILE", "cabrillo3  ", "NAME.CB3", "--rig-model N",
-        "--rig-port PORT", "--rig-speed BAUD", "--assisted", "adif3  ", "NAME.AD3"}) {
+        "--rig-port PORT", "--rig-speed BAUD"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  for (const char* option : {"--assisted", "adif3  ", "NAME.AD3"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

@@ -95,8 +95,7 @@ TEST(TlfImportInTmux, ReadsEveryContactOfTheCabrillo3FileWithItsCallAndExchange)
   d.dir.Write("tlf/rules/mirutest",
               "CONTEST=mirutest\nLOGFILE=mirutest.log\nCONTEST_MODE\nCABRILLO=UNIVERSAL\n");
   const testing::ProcessResult exported = testing::RunMiruIn(
-      d.dir.path(),
-      {"--export", "cabrillo3", "T", "--power", "100", "--output", "tlf/CT1ABC.cbr"});
+      d.dir.path(), {"--export", "cabrillo3", "T", "--power", "100", "--output", "tlf/CT1ABC.cbr"});
   ASSERT_EQ(exported.status, 0) << exported.output;
   // The rig's frequencies reached the file.
   ASSERT_NE(d.dir.Read("tlf/CT1ABC.cbr").find("\r\nQSO: 14205 PH "), std::string::npos);

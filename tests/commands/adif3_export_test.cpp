@@ -65,7 +65,7 @@ TEST(Adif3Export, TheHeaderAndContactsByteForByte) {
 
 TEST(Adif3Export, FrequenciesInMegahertzAndAsciiWithLengthsInBytes) {
   const std::pair<std::uint32_t, const char*> megahertz[] = {
-      {14'000'000, "14"},     {14'200'000, "14.2"},   {3'799'999, "3.799999"},
+      {14'000'000, "14"},        {14'200'000, "14.2"},  {3'799'999, "3.799999"},
       {28'000'001, "28.000001"}, {7'050'500, "7.0505"},
   };
   for (const auto& [hz, text] : megahertz) EXPECT_EQ(AdifMegahertz(hz), text) << hz;
@@ -151,8 +151,7 @@ TEST(Adif3Export, TwoAdifReadersFindEveryContactWithEveryFieldOfTheLog) {
     bool bandInCapitals;  // a reader's choice: the enumeration takes either case
   };
   const Reader readers[] = {
-      {"adif_reader", "{" + header + ",\"text\":\"ADIF 3 log of CT1ABC, written by miru\"}",
-       false},
+      {"adif_reader", "{" + header + ",\"text\":\"ADIF 3 log of CT1ABC, written by miru\"}", false},
       {"tcadif_reader", "{" + header + "}", true},
   };
   for (const Reader& reader : readers) {

@@ -140,13 +140,20 @@ TEST(Cabrillo3Export, StationDataReachesTheFileInAsciiAndEmptyTagsAreLeftOut) {
   }
   const std::vector<std::string> lines = LinesOf(text);
   const std::vector<std::string> want = {
-      "START-OF-LOG: 3.0",         "CALLSIGN: CT1ABC",
-      "CONTEST: PORTUGAL-DAY",     "CATEGORY-OPERATOR: SINGLE-OP",
-      "CATEGORY-ASSISTED: NON-ASSISTED", "CATEGORY-BAND: ALL",
-      "CATEGORY-MODE: SSB",        "CATEGORY-POWER: QRP",
-      "CATEGORY-STATION: FIXED",   "CATEGORY-TRANSMITTER: ONE",
-      "CLAIMED-SCORE: 0",          "NAME: JOSE CONCEICAO ?",
-      "CREATED-BY: miru 1.0 beta", "END-OF-LOG:",
+      "START-OF-LOG: 3.0",
+      "CALLSIGN: CT1ABC",
+      "CONTEST: PORTUGAL-DAY",
+      "CATEGORY-OPERATOR: SINGLE-OP",
+      "CATEGORY-ASSISTED: NON-ASSISTED",
+      "CATEGORY-BAND: ALL",
+      "CATEGORY-MODE: SSB",
+      "CATEGORY-POWER: QRP",
+      "CATEGORY-STATION: FIXED",
+      "CATEGORY-TRANSMITTER: ONE",
+      "CLAIMED-SCORE: 0",
+      "NAME: JOSE CONCEICAO ?",
+      "CREATED-BY: miru 1.0 beta",
+      "END-OF-LOG:",
   };
   EXPECT_EQ(lines, want);
 }

@@ -3,12 +3,11 @@
 
 #include "contestlog/frequency_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "contestlog/log_fixture.h"
 #include "support/temp_dir.h"
