@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "commands/adif3_export.h"
 #include "commands/adif_export.h"
 #include "commands/cabrillo3_export.h"
 #include "commands/cabrillo_export.h"
@@ -11,7 +12,11 @@
 namespace miru {
 namespace {
 
-constexpr std::array<ExportFormat, 5> kExportFormats = {{
+std::string_view ContestOf(const ExportOptions& options) {
+  return options.contest.empty() ? kCabrillo3Contest : std::string_view(options.contest);
+}
+
+constexpr std::array<ExportFormat, 6> kExportFormats = {{
     {"adif", ".ADI", "ADIF for general logbooks", false,
      [](const ExportInput& in, const ExportOptions&, const std::filesystem::path& path) {
        ExportAdif(in, path);
@@ -26,11 +31,16 @@ constexpr std::array<ExportFormat, 5> kExportFormats = {{
      }},
     {"cabrillo3", ".CB3", "Cabrillo 3.0", true,
      [](const ExportInput& in, const ExportOptions& options, const std::filesystem::path& path) {
-       ExportCabrillo3(in, options.contest.empty() ? kCabrillo3Contest : options.contest, path);
+       ExportCabrillo3(in, ContestOf(options),
+                       options.assisted ? Assistance::Assisted : Assistance::NonAssisted, path);
      }},
     {"printlog", ".FIL", "the printed log", false,
      [](const ExportInput& in, const ExportOptions&, const std::filesystem::path& path) {
        PrintLog(in, path);
+     }},
+    {"adif3", ".AD3", "ADIF 3 of the contest", false,
+     [](const ExportInput& in, const ExportOptions& options, const std::filesystem::path& path) {
+       ExportAdif3(in, ContestOf(options), path);
      }},
 }};
 

@@ -24,7 +24,7 @@ struct ExportFormat {
 std::span<const ExportFormat> ExportFormats();
 // nullptr for a name that is no format.
 const ExportFormat* FindExportFormat(std::string_view name);
-// "adif, res, cabrillo, cabrillo3, printlog"
+// "adif, res, cabrillo, cabrillo3, printlog, adif3"
 std::string ExportFormatNames();
 
 }  // namespace miru

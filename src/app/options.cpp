@@ -154,7 +154,7 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, std::string_view v) { SetDetailText(o, "club", &PrintDetails::club, v); }},
     {"lines-per-page", 0, true, "    --lines-per-page N",
      "log lines a page of printlog, 30 to 70 (50)", SetLinesPerPage},
-    {"contest", 0, true, "    --contest TEXT", "the CONTEST of cabrillo3 (MIRU-CONTEST)",
+    {"contest", 0, true, "    --contest TEXT", "the CONTEST of cabrillo3, adif3 (MIRU-CONTEST)",
      SetContest},
     {"output", 0, true, "    --output FILE", "the file to write instead of NAME.EXT",
      [](Options& o, std::string_view v) { o.exportOptions.output = std::string(v); }},
@@ -169,6 +169,11 @@ constexpr OptionRow kOptions[] = {
      SetRigSpeed},
     {"report", 0, false, "    --report NAME", "write NAME.HTM, a page of charts of the contest",
      [](Options& o, std::string_view) { Choose(o, Action::Report, "report"); }},
+    {"assisted", 0, false, "    --assisted", "CATEGORY-ASSISTED: ASSISTED in cabrillo3",
+     [](Options& o, std::string_view) {
+       MarkExportOnly(o, "assisted");
+       o.exportOptions.assisted = true;
+     }},
 };
 
 // How many plain arguments each action takes.

@@ -25,10 +25,11 @@ enum class Action {
 
 // What --export writes, and the values it takes besides the log.
 struct ExportOptions {
-  std::string format;  // adif, res, cabrillo, cabrillo3 or printlog
+  std::string format;  // adif, res, cabrillo, cabrillo3, printlog or adif3
   PrintDetails print;  // --rig, --power, --antenna, --operators, --club, --lines-per-page
   bool powerGiven = false;
-  std::string contest;                // --contest, for cabrillo3; empty: the usual text
+  std::string contest;                // --contest, for cabrillo3 and adif3; empty: the usual text
+  bool assisted = false;              // --assisted: the CATEGORY-ASSISTED of cabrillo3
   std::optional<std::string> output;  // --output (also of --report); otherwise NAME.EXT
 };
 

@@ -13,6 +13,7 @@
 #include "display/runtime_error.h"
 #include "display/screen_saver.h"
 #include "logging/clock.h"
+#include "logging/contact_frequency.h"
 #include "logging/cursor.h"
 #include "logging/entry_loop.h"
 #include "logging/log_window.h"
@@ -165,6 +166,7 @@ void Program::StartUp(const std::vector<std::string>& args) {
       LoadLogFile(s.log, s.book, s.logPath());
       ShowLogTail(s);
     }
+    LoadContactFrequencies(s);
   }
   if (s.machine.FileExists(s.notName())) LoadNotebook(notebook_, s.machine.PathOf(s.notName()));
 

@@ -27,7 +27,7 @@ constexpr BandIndex kStartUpBand = 4;
 // An --output naming one of the contest's own files would replace it with the export.
 void RefuseContestFileAsOutput(Machine& machine, const std::string& baseName,
                                const std::filesystem::path& output) {
-  for (const char* extension : {".PAR", ".LOG", ".NOT", ".LCK"}) {
+  for (const char* extension : {".PAR", ".LOG", ".NOT", ".LCK", ".FRQ"}) {
     std::error_code ec;
     const std::filesystem::path own = machine.PathOf(baseName + extension);
     if (std::filesystem::equivalent(own, output, ec) && !ec)

@@ -18,16 +18,6 @@ void AddField(std::string& out, std::string_view tag, std::string_view value,
   out += ' ';
 }
 
-// DDMMYY as century, year, month, day.
-std::string AdifDate(std::string_view stored) {
-  const DateParts date = PartsOfDate(stored);
-  std::string value(CenturyOf(date.year));
-  value += date.year;
-  value += date.month;
-  value += date.day;
-  return value;
-}
-
 void AddContact(std::string& out, const QsoRecord& qso) {
   // The whole call: one cut to 12 characters would name another station.
   AddField(out, "<call:", StripChar(qso.call, ' '));
@@ -44,6 +34,15 @@ void AddContact(std::string& out, const QsoRecord& qso) {
 }
 
 }  // namespace
+
+std::string AdifDate(std::string_view stored) {
+  const DateParts date = PartsOfDate(stored);
+  std::string value(CenturyOf(date.year));
+  value += date.year;
+  value += date.month;
+  value += date.day;
+  return value;
+}
 
 std::string AdifText(const ExportInput& in) {
   std::string out = "Export from MIRU(RIraror) ver ";

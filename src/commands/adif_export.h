@@ -4,10 +4,14 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "commands/export_input.h"
 
 namespace miru {
+
+// DDMMYY as YYYYMMDD, the century as CenturyOf gives it.
+std::string AdifDate(std::string_view stored);
 
 std::string AdifText(const ExportInput& in);
 // Replaces the file at path whole; a failing write ends the program with the run-time error

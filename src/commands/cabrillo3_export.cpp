@@ -31,14 +31,55 @@ std::string_view PlainFormOf(unsigned char c) {
   return "?";
 }
 
-// The version text with its beta sign spelt out, which ASCII has no character for.
-std::string CreatedBy() {
-  std::string text = "miru ";
+// Widths of the template's columns.
+constexpr std::size_t kFrequencyWidth = 5, kCallWidth = 13, kReportWidth = 3, kExchangeWidth = 6;
+
+// A field in its column, blanks inside it taken out: a reader splitting at blanks would see
+// two fields. A longer text is kept whole and pushes the rest of the line right.
+std::string Column(std::string_view text, std::size_t width) {
+  return PadRight(StripChar(text, ' '), width);
+}
+
+}  // namespace
+
+std::string AsciiVersion() {
+  std::string text;
   for (char c : kVersionText) text += c == '\xE1' ? std::string(" beta") : std::string(1, c);
   return text;
 }
 
-}  // namespace
+std::string Cabrillo3Frequency(const ExportInput& in, int index) {
+  const ContactFrequency frequency = in.FrequencyOf(index);
+  if (!frequency.known()) return std::string(CabrilloFrequency(in.log.at(index).band));
+  // Whole kHz, cut rather than rounded so that a frequency at a band's top stays inside it.
+  return PadLeft(std::to_string(frequency.hz / 1000), kFrequencyWidth);
+}
+
+std::string Cabrillo3QsoLine(const ExportInput& in, int index) {
+  const QsoRecord& qso = in.log.at(index);
+  const std::string fields[] = {
+      "QSO:",
+      Cabrillo3Frequency(in, index),
+      std::string(CabrilloMode("SSB")),
+      CabrilloDate(qso.date),
+      qso.time.str(),
+      Column(in.station.callsign, kCallWidth),
+      Column(qso.reportSent, kReportWidth),
+      Column(in.station.district, kExchangeWidth),
+      Column(qso.call, kCallWidth),
+      Column(qso.reportReceived, kReportWidth),
+      Column(qso.exchangeReceived, kExchangeWidth),
+  };
+  std::string line;
+  for (const std::string& field : fields) {
+    if (!line.empty()) line += ' ';
+    line += field;
+  }
+  // No transmitter column follows, so an empty received exchange ends the line: a reader
+  // splitting at blanks finds no field in its place, and none can be taken for it.
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
 
 std::optional<std::string> Cabrillo3ContestOf(std::string_view text) {
   if (text.empty() || text.size() > kMaxContestText) return std::nullopt;
@@ -71,7 +112,7 @@ std::string CabrilloAscii(std::string_view cp437) {
   return ascii;
 }
 
-std::string Cabrillo3Text(const ExportInput& in, std::string_view contest) {
+std::string Cabrillo3Text(const ExportInput& in, std::string_view contest, Assistance assistance) {
   struct Tag {
     std::string_view name;
     std::string value;
@@ -81,16 +122,19 @@ std::string Cabrillo3Text(const ExportInput& in, std::string_view contest) {
       {"CALLSIGN", StripChar(in.station.callsign, ' '), false},
       {"CONTEST", std::string(contest), false},
       {"CATEGORY-OPERATOR", "SINGLE-OP", false},
+      {"CATEGORY-ASSISTED", assistance == Assistance::Assisted ? "ASSISTED" : "NON-ASSISTED",
+       false},
       {"CATEGORY-BAND", "ALL", false},
       {"CATEGORY-MODE", "SSB", false},
       {"CATEGORY-POWER", std::string(PowerCategory(in.print.power)), false},
+      {"CATEGORY-STATION", "FIXED", false},
       {"CATEGORY-TRANSMITTER", "ONE", false},
       {"CLAIMED-SCORE", std::to_string(ClaimedScore(in.totals)), false},
       {"CLUB", in.print.club.str(), true},
       {"NAME", in.station.operatorName.str(), true},
       {"ADDRESS", in.station.homeAddress.str(), true},
       {"OPERATORS", in.print.operators.str(), true},
-      {"CREATED-BY", CreatedBy(), false},
+      {"CREATED-BY", "miru " + AsciiVersion(), false},
   };
   std::string out;
   // Station data and calls are code page 437; the robots read ASCII.
@@ -100,16 +144,15 @@ std::string Cabrillo3Text(const ExportInput& in, std::string_view contest) {
     if (tag.optional && tag.value.empty()) continue;
     add(std::string(tag.name) + ": " + tag.value);
   }
-  // No transmitter column: a single transmitter needs none, and after an empty exchange a
-  // robot splitting at blanks would take its 0 for the exchange.
-  for (int i = 1; i <= in.log.logged(); ++i) add(CabrilloQsoData(in, in.log.at(i)));
+  // No transmitter column: a single transmitter needs none.
+  for (int i = 1; i <= in.log.logged(); ++i) add(Cabrillo3QsoLine(in, i));
   add("END-OF-LOG:");
   return out;
 }
 
-void ExportCabrillo3(const ExportInput& in, std::string_view contest,
+void ExportCabrillo3(const ExportInput& in, std::string_view contest, Assistance assistance,
                      const std::filesystem::path& path) {
-  ReplaceFile(path, Cabrillo3Text(in, contest), "ExportCabrillo3");
+  ReplaceFile(path, Cabrillo3Text(in, contest, assistance), "ExportCabrillo3");
 }
 
 }  // namespace miru

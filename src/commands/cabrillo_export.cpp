@@ -29,12 +29,6 @@ constexpr std::array<FrequencyRow, 9> kFrequencies = {{
 
 constexpr std::size_t kCallColumn = 13;
 
-// DDMMYY as YYYY-MM-DD, in the century the ADI file gives the same contact.
-std::string CabrilloDate(std::string_view stored) {
-  const DateParts date = PartsOfDate(stored);
-  return std::string(CenturyOf(date.year)) + JoinDate(date.year, date.month, date.day, '-');
-}
-
 // A call longer than its column is written whole and pushes the rest of the line right: cut,
 // it would name another station.
 std::string CallColumn(std::string_view call) {
@@ -42,6 +36,11 @@ std::string CallColumn(std::string_view call) {
 }
 
 }  // namespace
+
+std::string CabrilloDate(std::string_view stored) {
+  const DateParts date = PartsOfDate(stored);
+  return std::string(CenturyOf(date.year)) + JoinDate(date.year, date.month, date.day, '-');
+}
 
 std::string CabrilloQsoData(const ExportInput& in, const QsoRecord& qso) {
   std::string line = "QSO: ";

@@ -13,6 +13,8 @@ namespace miru {
 // The five-character frequency of a band text ("80 " gives " 3500"); five blanks for a text
 // that is no band.
 std::string_view CabrilloFrequency(std::string_view band);
+// DDMMYY as YYYY-MM-DD, in the century the ADI file gives the same contact.
+std::string CabrilloDate(std::string_view stored);
 // "PH" for a mode starting with S, otherwise "CW".
 std::string_view CabrilloMode(std::string_view mode);
 

@@ -3,7 +3,14 @@
 namespace miru {
 
 ExportInput ExportInputOf(Session& s) {
-  return ExportInput{s.log, s.book, s.totals, s.station, s.printDetails, s.machine.Today()};
+  return ExportInput{s.log,
+                     s.book,
+                     s.totals,
+                     s.station,
+                     s.printDetails,
+                     s.machine.Today(),
+                     s.machine.TicksSinceMidnight(),
+                     &s.frequencies};
 }
 
 void AddLine(std::string& out, std::string_view line) {

@@ -3,12 +3,14 @@
 // this alone, so the command words and a run without a terminal write the same bytes.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "contestlog/band_book.h"
 #include "contestlog/contest_log.h"
+#include "contestlog/frequency_file.h"
 #include "display/machine.h"
 #include "logging/session.h"
 #include "setup/print_details.h"
@@ -23,7 +25,14 @@ struct ExportInput {
   ScoreTotals totals;  // as the statistics panel computes them
   const StationParams& station;
   const PrintDetails& print;
-  DosDate today;  // the date of the cover sheet and the ADIF header
+  DosDate today;                 // the date of the cover sheet and the ADIF header
+  std::uint32_t ticksToday = 0;  // the time of day with it, for the files that state it
+  // The rig's frequency of each contact, where it is known; none: not known for any.
+  const ContactFrequencies* frequencies = nullptr;
+
+  ContactFrequency FrequencyOf(int index) const {
+    return frequencies != nullptr ? frequencies->of(index) : ContactFrequency{};
+  }
 };
 
 // The session's own data, with the totals of the last statistics refresh and today's date.

@@ -6,6 +6,7 @@
 #include "countries/resolve.h"
 #include "display/popups.h"
 #include "logging/clock.h"
+#include "logging/contact_frequency.h"
 #include "logging/editors.h"
 #include "logging/log_window.h"
 #include "logging/partial_calls.h"
@@ -276,6 +277,7 @@ Step Finish(Session& s) {
 
   WriteQso(s.log, index, s.logPath());
   WriteChangedQsos(s.log, beforeRecount, index, s.logPath());
+  KeepContactFrequency(s, index, isNew);
   SaveWorkedTimeIfDue(s);
   RefreshStatistics(s.con, s.book, s.totals, s.currentBand, s.log.next, s.clock.workedTicks,
                     static_cast<std::uint16_t>(isNew ? s.log.next : s.log.next - 1));

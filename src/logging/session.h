@@ -12,6 +12,7 @@
 #include "contestlog/band_book.h"
 #include "contestlog/band_tables.h"
 #include "contestlog/contest_log.h"
+#include "contestlog/frequency_file.h"
 #include "contestlog/log_view.h"
 #include "countries/prefix_table.h"
 #include "display/console.h"
@@ -77,11 +78,13 @@ struct Session {
   Console::TickHandler savedTickHandler;  // the handler the clock replaced, put back at quit
   SaverRandom saverRandom;                // the screen saver's columns and colours
   RigFollowState rig;
+  ContactFrequencies frequencies;  // the rig's, of finished contacts; none without a rig
 
   std::string parName() const { return baseName + ".PAR"; }
   std::string logName() const { return baseName + ".LOG"; }
   std::string notName() const { return baseName + ".NOT"; }
   std::filesystem::path logPath() const { return machine.PathOf(logName()); }
+  std::filesystem::path frqPath() const { return machine.PathOf(baseName + ".FRQ"); }
   std::filesystem::path parPath() const { return machine.PathOf(parName()); }
   LogScreen logScreen() { return LogScreen{con, view}; }
 };

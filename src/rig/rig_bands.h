@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "contestlog/band_tables.h"
+#include "contestlog/frequency_file.h"
 #include "rig/rig.h"
 
 namespace miru {
@@ -25,6 +26,11 @@ inline constexpr std::array<RigBandEdges, 5> RigBandTable{{
 
 // The band holding the frequency, or 0 outside every band of the table.
 BandIndex RigBandOf(std::int64_t frequencyHz);
+
+// What a contact finished on band now keeps of the rig's reading: its frequency and sideband
+// while the rig answers on a frequency inside that band, nothing otherwise (a band chosen by key
+// away from the radio, a silent rig, a frequency outside the bands).
+ContactFrequency FrequencyOnBand(const RigSnapshot& snapshot, BandIndex band);
 
 // The band keys and the rig both set the band; the most recent change wins. So the rig sets
 // the band only when its own band changes, not on every reading: a band chosen by key stays

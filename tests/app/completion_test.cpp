@@ -94,7 +94,7 @@ TEST(Completion, EachWordGetsWhatCanStandThere) {
       {{"--ex"}, {"--export"}},
       {{"--rig"}, {"--rig", "--rig-model", "--rig-port", "--rig-speed"}},
       {{"--export", "c"}, {"cabrillo", "cabrillo3"}},
-      {{"--export", "=", "ad"}, {"adif"}},
+      {{"--export", "=", "ad"}, {"adif", "adif3"}},
       {{"--export=pr"}, {"--export=printlog"}},  // "=" not among the word breaks
       {{"--export", "xyz"}, {}},
       {{"--export", "adif", ""}, contests},

@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         Planted{"LogLink", "T.LOG", "miru: T.LOG is a link; the contest T is not opened.", Link},
         Planted{"ParLink", "T.PAR", "miru: T.PAR is a link; the contest T is not opened.", Link},
         Planted{"NotLink", "T.NOT", "miru: T.NOT is a link; the contest T is not opened.", Link},
+        Planted{"FrqLink", "T.FRQ", "miru: T.FRQ is a link; the contest T is not opened.", Link},
         Planted{"LogFolder", "T.LOG", "miru: T.LOG is a folder; the contest T is not opened.",
                 Folder},
         Planted{"LogFifo", "T.LOG",

@@ -89,6 +89,10 @@ TEST(Options, ExportTakesAFormatANameAndThePrintDetails) {
       {{"--export", "printlog", "T", "--lines-per-page=70"}, ""},
       {{"--power", "1", "--export", "cabrillo", "T"}, ""},
       {{"--export", "cabrillo3", "T", "--power", "9999"}, ""},
+      {{"--export", "adif3", "T", "--contest", "ct-day"}, ""},
+      {{"--export", "cabrillo3", "T", "--power", "5", "--assisted"}, ""},
+      {{"--assisted", "T"}, "option '--assisted' goes only with --export"},
+      {{"--export", "cabrillo3", "T", "--power", "5", "--assisted=yes"}, "takes no value"},
       {{"--export", "cabrillo", "T"}, "--export cabrillo needs --power WATTS"},
       {{"--export", "cabrillo3", "T"}, "--export cabrillo3 needs --power WATTS"},
       {{"--export", "adif"}, "--export needs the contest's NAME"},
@@ -137,6 +141,9 @@ TEST(Options, ExportTakesAFormatANameAndThePrintDetails) {
   EXPECT_EQ(e.print.linesPerPage, 45);
   EXPECT_EQ(e.contest, "CT-DAY");
   EXPECT_EQ(e.output, "out/T.CB3");
+  EXPECT_FALSE(e.assisted);
+  EXPECT_TRUE(ParseOptions({"miru", "--export", "cabrillo3", "T", "--power", "5", "--assisted"})
+                  .exportOptions.assisted);
   EXPECT_EQ(ParseOptions({"miru", "--export", "printlog", "T"}).exportOptions.print.linesPerPage,
             50);
 }
@@ -247,6 +254,9 @@ TEST(Options, TheShellActionsAnswerOnTheirOwnStreams) {
         "--power WATTS", "--antenna TEXT", "--operators TEXT", "--club TEXT", "--lines-per-page N",
         "--contest TEXT", "--output FILE", "cabrillo3  ", "NAME.CB3", "--rig-model N",
         "--rig-port PORT", "--rig-speed BAUD"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  for (const char* option : {"--assisted", "adif3  ", "NAME.AD3"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

@@ -1,5 +1,6 @@
 // The Cabrillo 3.0 file: its header tag by tag against the tags and values WWROF publishes for
-// the format, its QSO lines field by field, and ASCII only.
+// the format, its QSO lines column by column on the published QSO template, the rig's frequency
+// where a contact has it, and ASCII only.
 
 #include "commands/cabrillo3_export.h"
 
@@ -50,9 +51,11 @@ const std::vector<Tag> kHeader = {
     {"CALLSIGN:", "CT1ABC"},
     {"CONTEST:", "MIRU-CONTEST"},  // A-Z, 0-9 and '-' only, at most 32
     {"CATEGORY-OPERATOR:", "SINGLE-OP"},
+    {"CATEGORY-ASSISTED:", "NON-ASSISTED"},
     {"CATEGORY-BAND:", "ALL"},
     {"CATEGORY-MODE:", "SSB"},
     {"CATEGORY-POWER:", "LOW"},  // 100 W
+    {"CATEGORY-STATION:", "FIXED"},
     {"CATEGORY-TRANSMITTER:", "ONE"},
     {"CLAIMED-SCORE:", "120"},  // 8 multipliers x 15 points, 160 m left out
     {"CLUB:", "REP"},
@@ -65,7 +68,7 @@ const std::vector<Tag> kHeader = {
 TEST(Cabrillo3Export, TheHeaderTagByTag) {
   testing::TempDir dir;
   ContestFixture contest;
-  ExportCabrillo3(contest.input(), kCabrillo3Contest, dir / "TEST.CB3");
+  ExportCabrillo3(contest.input(), kCabrillo3Contest, Assistance::NonAssisted, dir / "TEST.CB3");
   const std::vector<std::string> lines = LinesOf(dir.Read("TEST.CB3"));
   ASSERT_EQ(lines.size(), kHeader.size() + 9 + 1);
   for (std::size_t i = 0; i < kHeader.size(); ++i) {
@@ -74,40 +77,52 @@ TEST(Cabrillo3Export, TheHeaderTagByTag) {
     EXPECT_EQ(lines[i], kHeader[i].tag + " " + kHeader[i].value);
   }
   EXPECT_EQ(lines.back(), "END-OF-LOG:") << "the last line, with nothing after the colon";
+
+  const std::string assisted = Cabrillo3Text(contest.input(), "X", Assistance::Assisted);
+  EXPECT_NE(assisted.find("\r\nCATEGORY-ASSISTED: ASSISTED\r\n"), std::string::npos);
 }
 
-TEST(Cabrillo3Export, TheQsoLinesFieldByField) {
+TEST(Cabrillo3Export, TheQsoLinesOnTheTemplateWithTheRigsFrequencyWhereKnown) {
   ContestFixture contest;
-  const ExportInput in = contest.input();
+  ContactFrequencies frequencies;
+  frequencies.Set(4, {7'012'345, Sideband::Lower});
+  frequencies.Set(5, {14'205'300, Sideband::Upper});
+  frequencies.Set(9, {29'699'999, Sideband::Unknown});  // cut to 29699, never 29700
+  ExportInput in = contest.input();
+  in.frequencies = &frequencies;
   const std::vector<std::string> lines = LinesOf(Cabrillo3Text(in));
-  struct Qso {
-    std::string freq, date, time, call, exchange;
-  };
-  // freq in kHz, mo PH, date yyyy-mm-dd, time hhmm, sent call rst exch, received call rst exch.
-  const std::vector<Qso> expected = {
-      {"1800", "2026-06-10", "1200", "EA1ABC", "001"},
-      {"3500", "2026-06-10", "1201", "CT1XYZ", "LX"},
-      {"3500", "2026-06-10", "1202", "CT4AAA", "PT"},
-      {"7000", "2026-06-10", "1203", "DL1AA/P", "012"},
-      {"14000", "2026-06-10", "1204", "VP2EE/DL1ABC/P", "123"},
-      {"14000", "2026-06-10", "1205", "F5XYZ", "005"},
-      {"14000", "2026-06-10", "1206", "F5XYZ", "007"},
-      {"21000", "1999-06-15", "2359", "W1AW", ""},  // no exchange: no field, nothing in its place
-      {"28000", "2026-06-10", "1208", "JA1XX", "1234"},
+  // The template's columns: freq 6, mo 12, date 15, time 26, call 31, rst 45, exch 49, call 56,
+  // rst 70, exch 74.
+  const std::vector<std::string> expected = {
+      //      6     12 15         26   31            45  49     56            70  74
+      "QSO:  1800 PH 2026-06-10 1200 CT1ABC        59  LX     EA1ABC        59  001",
+      "QSO:  3500 PH 2026-06-10 1201 CT1ABC        59  LX     CT1XYZ        59  LX",
+      "QSO:  3500 PH 2026-06-10 1202 CT1ABC        59  LX     CT4AAA        59  PT",
+      "QSO:  7012 PH 2026-06-10 1203 CT1ABC        59  LX     DL1AA/P       59  012",
+      // 14 characters: kept whole, the rest one column to the right.
+      "QSO: 14205 PH 2026-06-10 1204 CT1ABC        59  LX     VP2EE/DL1ABC/P 59  123",
+      "QSO: 14000 PH 2026-06-10 1205 CT1ABC        59  LX     F5XYZ         59  005",
+      "QSO: 14000 PH 2026-06-10 1206 CT1ABC        59  LX     F5XYZ         59  007",
+      // No exchange: the line ends after the report, so nothing stands where it would be.
+      "QSO: 21000 PH 1999-06-15 2359 CT1ABC        59  LX     W1AW          59",
+      "QSO: 29699 PH 2026-06-10 1208 CT1ABC        59  LX     JA1XX         59  1234",
   };
   const std::size_t first = kHeader.size();
+  ASSERT_EQ(lines.size(), first + expected.size() + 1);
   for (std::size_t k = 0; k < expected.size(); ++k) {
-    const Qso& q = expected[k];
-    SCOPED_TRACE(q.call);
-    std::vector<std::string> fields = {"QSO:",   q.freq, "PH", q.date, q.time,
-                                       "CT1ABC", "59",   "LX", q.call, "59"};
-    if (!q.exchange.empty()) fields.push_back(q.exchange);
-    const std::string& line = lines[first + k];
-    EXPECT_EQ(Words(line), fields);
-    // The columns of the 2.0 line, which robots of both versions read.
-    EXPECT_EQ(line, CabrilloQsoData(in, in.log.at(static_cast<int>(k) + 1)));
-    EXPECT_EQ(CabrilloQsoLine(in, in.log.at(static_cast<int>(k) + 1)), line + " 0");
+    SCOPED_TRACE(expected[k]);
+    EXPECT_EQ(lines[first + k], expected[k]);
+    std::vector<std::string> words = Words(expected[k]);
+    EXPECT_EQ(words.size(), k == 7 ? 10u : 11u) << "a field a word";
   }
+  // Without the rig's frequencies every contact is on its band's edge.
+  EXPECT_EQ(LinesOf(Cabrillo3Text(contest.input()))[first + 4].substr(0, 10), "QSO: 14000");
+}
+
+TEST(Cabrillo3Export, BlanksInsideAFieldAreLeftOutSoThatItStaysOneWord) {
+  ContestFixture contest({{"100626", "1200", "15 ", "K1 A", "0 12", "K    ", 1, "5 9", "5 7"}});
+  EXPECT_EQ(Cabrillo3QsoLine(contest.input(), 1),
+            "QSO: 21000 PH 2026-06-10 1200 CT1ABC        59  LX     K1A           57  012");
 }
 
 TEST(Cabrillo3Export, StationDataReachesTheFileInAsciiAndEmptyTagsAreLeftOut) {
@@ -125,12 +140,20 @@ TEST(Cabrillo3Export, StationDataReachesTheFileInAsciiAndEmptyTagsAreLeftOut) {
   }
   const std::vector<std::string> lines = LinesOf(text);
   const std::vector<std::string> want = {
-      "START-OF-LOG: 3.0",         "CALLSIGN: CT1ABC",
-      "CONTEST: PORTUGAL-DAY",     "CATEGORY-OPERATOR: SINGLE-OP",
-      "CATEGORY-BAND: ALL",        "CATEGORY-MODE: SSB",
-      "CATEGORY-POWER: QRP",       "CATEGORY-TRANSMITTER: ONE",
-      "CLAIMED-SCORE: 0",          "NAME: JOSE CONCEICAO ?",
-      "CREATED-BY: miru 1.0 beta", "END-OF-LOG:",
+      "START-OF-LOG: 3.0",
+      "CALLSIGN: CT1ABC",
+      "CONTEST: PORTUGAL-DAY",
+      "CATEGORY-OPERATOR: SINGLE-OP",
+      "CATEGORY-ASSISTED: NON-ASSISTED",
+      "CATEGORY-BAND: ALL",
+      "CATEGORY-MODE: SSB",
+      "CATEGORY-POWER: QRP",
+      "CATEGORY-STATION: FIXED",
+      "CATEGORY-TRANSMITTER: ONE",
+      "CLAIMED-SCORE: 0",
+      "NAME: JOSE CONCEICAO ?",
+      "CREATED-BY: miru 1.0 beta",
+      "END-OF-LOG:",
   };
   EXPECT_EQ(lines, want);
 }
