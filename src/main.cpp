@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   int endingSignal = 0;
   try {
     miru::TerminalFrontEnd frontEnd;
-    miru::Program program(frontEnd, machine, options.rig);
+    miru::Program program(frontEnd, machine, options.rig, miru::OpenRig, options.voice);
     try {
       status = program.Run(runArgs);
       message = program.exitMessage();

@@ -6,6 +6,7 @@
 #include "commands/cabrillo3_export.h"
 #include "commands/print_log.h"
 #include "display/cp437.h"
+#include "voice/voice_clip.h"
 
 namespace miru {
 namespace {
@@ -117,6 +118,36 @@ void SetRigSpeed(Options& o, std::string_view value) {
   o.rig.speed = *speed;
 }
 
+void SetCqRepeat(Options& o, std::string_view value) {
+  if (o.playOnlyOption.empty()) o.playOnlyOption = "cq-repeat";
+  const std::optional<int> seconds = ParseBoundedNumber(value, kMaxCqRepeatSeconds);
+  if (!seconds) {
+    Fail(o, "option '--cq-repeat' takes seconds from 1 to " + std::to_string(kMaxCqRepeatSeconds));
+    return;
+  }
+  o.voice.cqRepeatSeconds = *seconds;
+}
+
+void SetRecordVoice(Options& o, std::string_view value) {
+  Choose(o, Action::RecordVoice, "record-voice");
+  if (o.action != Action::RecordVoice) return;
+  const std::optional<int> key = ParseVoiceKey(value);
+  if (!key) {
+    Fail(o, "option '--record-voice' takes a key from F1 to F10");
+    return;
+  }
+  o.recordKey = *key;
+}
+
+void SetRecordLimit(Options& o, std::string_view value) {
+  const std::optional<int> seconds = ParseBoundedNumber(value, kMaxVoiceSeconds);
+  if (!seconds) {
+    Fail(o, "option '--record-limit' takes seconds from 1 to " + std::to_string(kMaxVoiceSeconds));
+    return;
+  }
+  o.recordSeconds = *seconds;
+}
+
 struct OptionRow {
   std::string_view name;  // the long name, without "--"
   char shortName;         // 0: none
@@ -170,6 +201,17 @@ constexpr OptionRow kOptions[] = {
      }},
     {"rig-speed", 0, true, "    --rig-speed BAUD", "the radio's serial speed (rigctl -s)",
      SetRigSpeed},
+    {"voice-dir", 0, true, "    --voice-dir DIR",
+     "the folder of F1.WAV ... F10.WAV (here)",
+     [](Options& o, std::string_view v) { o.voice.folder = std::string(v); }},
+    {"voice-device", 0, true, "    --voice-device NAME", "the ALSA sound device (default)",
+     [](Options& o, std::string_view v) { o.voice.device = std::string(v); }},
+    {"cq-repeat", 0, true, "    --cq-repeat SECONDS",
+     "F1 again SECONDS after it ends, until a key", SetCqRepeat},
+    {"record-voice", 0, true, "    --record-voice KEY",
+     "record KEY.WAV (F1 to F10) until Enter", SetRecordVoice},
+    {"record-limit", 0, true, "    --record-limit SECONDS",
+     "the longest recording, 1 to 120 (30)", SetRecordLimit},
 };
 
 // How many plain arguments each action takes.
@@ -181,6 +223,8 @@ std::size_t PlainArgumentsOf(Action action) {
       return 1;  // OUT
     case Action::Export:
       return 1;  // NAME
+    case Action::RecordVoice:
+      return 0;
     default:
       return 0;
   }
@@ -263,6 +307,20 @@ Options ParseOptions(const std::vector<std::string>& args) {
   }
   if (!o.rigOption.empty() && o.rig.model == 0) {
     Fail(o, "option '--" + o.rigOption + "' needs --rig-model N");
+    return o;
+  }
+  const bool voiceGiven = !o.voice.folder.empty() || !o.voice.device.empty();
+  if (voiceGiven && o.action != Action::Run && o.action != Action::RecordVoice) {
+    Fail(o, std::string("option '--") + (o.voice.folder.empty() ? "voice-device" : "voice-dir") +
+                "' goes only with running the logger or --record-voice");
+    return o;
+  }
+  if (!o.playOnlyOption.empty() && o.action != Action::Run) {
+    Fail(o, "option '--" + o.playOnlyOption + "' goes only with running the logger");
+    return o;
+  }
+  if (o.recordSeconds != 0 && o.action != Action::RecordVoice) {
+    Fail(o, "option '--record-limit' goes only with --record-voice");
     return o;
   }
   if (o.action == Action::Export) {

@@ -10,6 +10,7 @@
 #include "rig/rig_options.h"
 #include "setup/print_details.h"
 #include "setup/version.h"
+#include "voice/voice_options.h"
 
 namespace miru {
 
@@ -19,6 +20,7 @@ enum class Action {
   Version,    // --version
   ImportCty,  // --import-cty FILE [OUT]
   Export,     // --export FORMAT NAME
+  RecordVoice,  // --record-voice KEY
   Usage,      // a wrong command line: the usage line and a non-zero status
 };
 
@@ -42,6 +44,10 @@ struct Options {
   std::string exportOnlyOption;  // the first option given that means something only to --export
   RigOptions rig;                // --rig-model, --rig-port, --rig-speed; model 0: no rig
   std::string rigOption;         // the first of them given, for messages
+  VoiceOptions voice;            // --voice-dir, --voice-device, --cq-repeat
+  std::string playOnlyOption;    // the first option given that means something only to playing
+  int recordKey = 0;             // 1 to 10: the message --record-voice records
+  int recordSeconds = 0;         // --record-limit; 0: not given
 };
 
 // args[0] is the program's name. Nothing is shown or written here.

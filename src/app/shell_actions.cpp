@@ -1,8 +1,11 @@
 #include "app/shell_actions.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "app/shell_export.h"
+#include "app/shell_record.h"
 #include "countries/country_file.h"
 #include "countries/cty_import.h"
 #include "display/real_machine.h"
@@ -49,6 +52,8 @@ ShellOutcome RunShellAction(const Options& options) {
       RealMachine machine;
       return RunExport(options, machine);
     }
+    case Action::RecordVoice:
+      return RecordVoiceMessage(options, STDIN_FILENO, stderr);
     case Action::Usage:
     case Action::Run:
       break;

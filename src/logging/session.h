@@ -17,6 +17,7 @@
 #include "display/console.h"
 #include "display/screen_saver.h"
 #include "logging/rig_status.h"
+#include "logging/voice_keys.h"
 #include "setup/print_details.h"
 #include "setup/station_params.h"
 
@@ -77,6 +78,7 @@ struct Session {
   Console::TickHandler savedTickHandler;  // the handler the clock replaced, put back at quit
   SaverRandom saverRandom;                // the screen saver's columns and colours
   RigFollowState rig;
+  VoiceKeyerState voice;
 
   std::string parName() const { return baseName + ".PAR"; }
   std::string logName() const { return baseName + ".LOG"; }

@@ -104,26 +104,74 @@ struct Shared {
   std::mutex mutex;
   std::condition_variable wake;
   RigSnapshot snapshot;
+  bool pttWanted = false;
   bool stopping = false;
   bool done = false;
 };
 
+// The transmitter as the worker last told the radio. A command that got no answer is sent
+// again at every turn until the radio confirms it: a released PTT must reach the radio.
+struct PttLine {
+  bool sent = false;     // confirmed by the radio
+  bool everKeyed = false;
+  bool Due(bool wanted) const { return wanted != sent; }
+};
+
+ReadResult SendPtt(RIG* rig, bool keyed) {
+  const int status = rig_set_ptt(rig, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
+  // A radio that cannot be keyed by command (or a rigctld started without -P) is keyed by its
+  // VOX; asking again would not help.
+  if (status == -RIG_ENIMPL || status == -RIG_ENAVAIL || status == -RIG_EINVAL) {
+    return ReadResult::kAnswered;
+  }
+  return ResultOf(status);
+}
+
+// At the end, a rig that may have been keyed is released whatever the worker believes, on a
+// fresh connection when the old one is gone.
+void ReleaseAtEnd(const RigOptions& options, RIG*& rig, const PttLine& ptt) {
+  if (!ptt.everKeyed) return;
+  std::string error;
+  if (!rig) rig = Connect(options, error);
+  if (!rig) return;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (SendPtt(rig, false) == ReadResult::kAnswered) return;
+  }
+}
+
 void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig) {
   bool settling = !shared->snapshot.answering;  // the reading made before the worker started
+  PttLine ptt;
+  bool pttWanted = false;
+  auto nextReading = std::chrono::steady_clock::now();
   for (;;) {
-    const auto next = std::chrono::steady_clock::now() + options.pollInterval;
     // Hamlib is called without the lock, so readers never wait on the radio.
     std::string error;
-    if (!rig) rig = Connect(options, error);
+    ReadResult result = ReadResult::kAnswered;
+    bool readingDue = std::chrono::steady_clock::now() >= nextReading;
+    if (!rig && (readingDue || ptt.Due(pttWanted))) {
+      rig = Connect(options, error);
+      if (!rig) result = ReadResult::kSilent;
+    }
+    if (rig && ptt.Due(pttWanted)) {
+      if (pttWanted) ptt.everKeyed = true;
+      result = SendPtt(rig, pttWanted);
+      if (result == ReadResult::kAnswered) ptt.sent = pttWanted;
+    }
     Reading reading;
-    const ReadResult result = rig ? Read(rig, reading) : ReadResult::kSilent;
+    if (rig && readingDue && result == ReadResult::kAnswered) result = Read(rig, reading);
     if (result == ReadResult::kLost) {
       Disconnect(rig);
       rig = nullptr;
     }
+    if (readingDue || result != ReadResult::kAnswered) {
+      nextReading = std::chrono::steady_clock::now() + options.pollInterval;
+    }
     // The first reading after a silence may still be a late reply to an older question.
-    const bool trusted = result == ReadResult::kAnswered && !settling;
-    settling = result != ReadResult::kAnswered;
+    const bool trusted = result == ReadResult::kAnswered && readingDue && !settling;
+    if (readingDue || result != ReadResult::kAnswered) {
+      settling = result != ReadResult::kAnswered;
+    }
 
     std::unique_lock lock(shared->mutex);
     if (trusted) {
@@ -131,8 +179,16 @@ void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig) {
     } else if (result != ReadResult::kAnswered) {
       RecordSilence(shared->snapshot);
     }
-    if (shared->wake.wait_until(lock, next, [&] { return shared->stopping; })) break;
+    // A PTT command that failed waits for the next reading's turn, not a busy loop.
+    const bool retryLater = result != ReadResult::kAnswered;
+    if (shared->wake.wait_until(lock, nextReading, [&] {
+          return shared->stopping || (!retryLater && ptt.Due(shared->pttWanted));
+        }) && shared->stopping) {
+      break;
+    }
+    pttWanted = shared->pttWanted;
   }
+  ReleaseAtEnd(options, rig, ptt);
   if (rig) Disconnect(rig);
   std::lock_guard lock(shared->mutex);
   shared->done = true;
@@ -164,6 +220,12 @@ class HamlibRig : public Rig {
   RigSnapshot Snapshot() const override {
     std::lock_guard lock(shared_->mutex);
     return shared_->snapshot;
+  }
+
+  void SetPtt(bool keyed) override {
+    std::lock_guard lock(shared_->mutex);
+    shared_->pttWanted = keyed;
+    shared_->wake.notify_all();
   }
 
  private:
