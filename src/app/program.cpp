@@ -52,6 +52,11 @@ Program::Program(FrontEnd& frontEnd, Machine& machine, RigOptions rigOptions, Ri
 Program::~Program() { ReleaseVoice(session_.voice); }
 
 int Program::Run(const std::vector<std::string>& args) {
+  // However the run ends (quit, run-time error, signal), the radio is released first.
+  struct Release {
+    VoiceKeyerState& voice;
+    ~Release() { ReleaseVoice(voice); }
+  } release{session_.voice};
   try {
     StartUp(args);
     RunEntryLoop(session_);
@@ -60,7 +65,7 @@ int Program::Run(const std::vector<std::string>& args) {
     exitMessage_ = exit.message;
     return exit.status;
   } catch (const EndingSignal&) {
-    ReleaseVoice(session_.voice);
+    ReleaseVoice(session_.voice);  // before the slower save
     // The worked time of the run is kept; every finished contact is on disk already.
     if (session_.clock.parSavedAt) SaveWorkedTime(session_);
     throw;
