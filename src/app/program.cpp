@@ -192,12 +192,11 @@ void Program::StartUp(const std::vector<std::string>& args) {
   DrawStatisticsFrame(con_);
   RefreshStatistics(con_, s.book, s.totals, s.currentBand, s.log.next, s.clock.workedTicks,
                     static_cast<std::uint16_t>(s.log.next - 1));
-  if (rig_ || player_) {
-    con_.SetKeyWaitHook([&s] {
-      PollRig(s);
-      PollVoice(s);
-    });
-  }
+  // Each returns at once when it has nothing to do: no rig, no message playing or shown.
+  con_.SetKeyWaitHook([&s] {
+    PollRig(s);
+    PollVoice(s);
+  });
   RunCommand(s, "HELP");
   CheckDupe(con_, s.log, s.book, s.view, "", "");
   ConfirmSystemTime(con_, s.machine);
