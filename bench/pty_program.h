@@ -15,7 +15,12 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <fstream>
+#include <iterator>
 #include <vector>
+
+#include "support/rigctld.h"
+#include "support/temp_dir.h"
 
 namespace miru::bench {
 
@@ -129,6 +134,23 @@ inline bool ReachTheLog(Pty& pty) {
   pty.Send("\x1b");
   pty.Drain();
   return true;
+}
+
+// rigctld's dummy rig on 20 m; false, with the reason on stderr, when it does not come up.
+inline bool StartRig(miru::testing::Rigctld& rigctld) {
+  if (!rigctld.Start()) {
+    std::fprintf(stderr, "%s\n", rigctld.error().c_str());
+    return false;
+  }
+  rigctld.Rigctl({"F", "14200000"});
+  return true;
+}
+
+// The contest K in the folder, with the country file the program ships.
+inline void WriteContest(const miru::testing::TempDir& dir) {
+  std::ifstream country(MIRU_SOURCE_DIR "/data/CTCTY.DAT", std::ios::binary);
+  dir.Write("CTCTY.DAT", std::string(std::istreambuf_iterator<char>(country), {}));
+  dir.Write("K.PAR", "CT1ABC\r\nJOAO\r\n\r\n\r\nLX\r\n0\r\n");
 }
 
 }  // namespace miru::bench

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,15 +25,9 @@ int main(int argc, char** argv) {
   const std::string binary = std::filesystem::absolute(argv[1]).string();
   const int keys = argc > 2 ? std::atoi(argv[2]) : 100;
   miru::testing::Rigctld rigctld;
-  if (!rigctld.Start()) {
-    std::fprintf(stderr, "%s\n", rigctld.error().c_str());
-    return 1;
-  }
-  rigctld.Rigctl({"F", "14200000"});
+  if (!StartRig(rigctld)) return 1;
   miru::testing::TempDir dir;
-  std::ifstream country(MIRU_SOURCE_DIR "/data/CTCTY.DAT", std::ios::binary);
-  dir.Write("CTCTY.DAT", std::string(std::istreambuf_iterator<char>(country), {}));
-  dir.Write("K.PAR", "CT1ABC\r\nJOAO\r\n\r\n\r\nLX\r\n0\r\n");
+  WriteContest(dir);
   {
     Pty pty(dir.path(), {binary, "--rig-model", "2", "--rig-port", rigctld.address(), "K"});
     if (!ReachTheLog(pty)) {

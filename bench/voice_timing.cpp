@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,16 +58,10 @@ int main(int argc, char** argv) {
   const int trials = argc > 2 ? std::atoi(argv[2]) : 30;
   const int keys = argc > 3 ? std::atoi(argv[3]) : 100;
   miru::testing::Rigctld rigctld;
-  if (!rigctld.Start()) {
-    std::fprintf(stderr, "%s\n", rigctld.error().c_str());
-    return 1;
-  }
-  rigctld.Rigctl({"F", "14200000"});
+  if (!StartRig(rigctld)) return 1;
   miru::testing::TempDir dir;
+  WriteContest(dir);
   miru::testing::AlsaFileDevice device(dir);
-  std::ifstream country(MIRU_SOURCE_DIR "/data/CTCTY.DAT", std::ios::binary);
-  dir.Write("CTCTY.DAT", std::string(std::istreambuf_iterator<char>(country), {}));
-  dir.Write("K.PAR", "CT1ABC\r\nJOAO\r\n\r\n\r\nLX\r\n0\r\n");
   // A long message at a common recording rate, so that typing falls inside it.
   const std::size_t frames = static_cast<std::size_t>(kRate) * 60;
   dir.Write("F1.WAV", miru::testing::MonoWav(kRate, miru::testing::Tone(frames)));
