@@ -210,6 +210,9 @@ constexpr OptionRow kOptions[] = {
      "F1 again SECONDS after it ends, until a key", SetCqRepeat},
     {"record-voice", 0, true, "    --record-voice KEY",
      "record KEY.WAV (F1 to F10) until Enter", SetRecordVoice},
+    // Not in --help: the logger starts it (see RunPttGuard).
+    {"ptt-guard", 0, false, "", "",
+     [](Options& o, std::string_view) { Choose(o, Action::PttGuard, "ptt-guard"); }},
     {"record-limit", 0, true, "    --record-limit SECONDS",
      "the longest recording, 1 to 120 (30)", SetRecordLimit},
 };
@@ -301,7 +304,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     Fail(o, "option '--" + o.exportOnlyOption + "' goes only with --export");
     return o;
   }
-  if (!o.rigOption.empty() && o.action != Action::Run) {
+  if (!o.rigOption.empty() && o.action != Action::Run && o.action != Action::PttGuard) {
     Fail(o, "option '--" + o.rigOption + "' goes only with running the logger");
     return o;
   }
@@ -344,6 +347,7 @@ std::string HelpText() {
   std::size_t width = 0;
   for (const OptionRow& option : kOptions) width = std::max(width, option.synopsis.size());
   for (const OptionRow& option : kOptions) {
+    if (option.synopsis.empty()) continue;
     std::string line = "  " + std::string(option.synopsis);
     line.resize(2 + width + 2, ' ');
     text += line + std::string(option.help) + "\n";

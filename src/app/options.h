@@ -21,6 +21,7 @@ enum class Action {
   ImportCty,  // --import-cty FILE [OUT]
   Export,     // --export FORMAT NAME
   RecordVoice,  // --record-voice KEY
+  PttGuard,     // --ptt-guard: started by the logger itself beside a rig, not by the operator
   Usage,      // a wrong command line: the usage line and a non-zero status
 };
 

@@ -10,6 +10,7 @@
 #include "countries/cty_import.h"
 #include "display/real_machine.h"
 #include "display/runtime_error.h"
+#include "rig/hamlib_rig.h"
 
 namespace miru {
 namespace {
@@ -54,6 +55,8 @@ ShellOutcome RunShellAction(const Options& options) {
     }
     case Action::RecordVoice:
       return RecordVoiceMessage(options, STDIN_FILENO, stderr);
+    case Action::PttGuard:
+      return {RunPttGuard(options.rig, STDIN_FILENO), {}, {}};
     case Action::Usage:
     case Action::Run:
       break;

@@ -293,5 +293,16 @@ TEST(Options, TheVoiceOptionsGoWithTheLoggerAndTheRecording) {
   }
 }
 
+// The logger starts its PTT guard with the rig's options; the operator never types it.
+TEST(Options, ThePttGuardTakesTheRigOptionsAndIsNotInTheHelp) {
+  const Options o =
+      ParseAfterName({"--ptt-guard", "--rig-model", "2", "--rig-port", "localhost:4532"});
+  ASSERT_EQ(o.action, Action::PttGuard) << o.error;
+  EXPECT_EQ(o.rig.model, 2);
+  EXPECT_EQ(o.rig.port, "localhost:4532");
+  EXPECT_EQ(HelpText().find("ptt-guard"), std::string::npos);
+  EXPECT_EQ(ParseAfterName({"--ptt-guard", "TEST"}).action, Action::Usage);
+}
+
 }  // namespace
 }  // namespace miru

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -151,6 +153,54 @@ TEST_F(VoiceInTmux, AKilledRigDaemonStopsTheMessageAndTheNewOneIsNotKeyed) {
   ASSERT_TRUE(VoiceRowReads(" F2  1 s"));
   EXPECT_EQ(PttBecomes(true), true) << rigctld_.error();
   EXPECT_EQ(PttBecomes(false), false) << rigctld_.error();
+}
+
+// Processes running miru --ptt-guard for the rig at this address.
+int GuardsFor(const std::string& address) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    const std::string line(std::istreambuf_iterator<char>(in), {});
+    if (line.find("--ptt-guard") != std::string::npos &&
+        line.find(address) != std::string::npos) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// Whether the guards for the rig have ended, within a few seconds.
+bool GuardsGone(const std::string& address) {
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (GuardsFor(address) > 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+TEST_F(VoiceInTmux, KilledWhileKeyedItsGuardReleasesTheRadio) {
+  EXPECT_EQ(GuardsFor(rigctld_.address()), 1);
+  tmux().SendKeys({"F1"});
+  ASSERT_TRUE(VoiceRowReads(" F1  2 s"));
+  ASSERT_EQ(PttBecomes(true), true) << rigctld_.error();
+  const int pid = tmux().CommandPid();
+  ASSERT_GT(pid, 0) << tmux().PaneState();
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  EXPECT_EQ(tmux().WaitForExit(5s), 128 + SIGKILL) << Screen();
+  EXPECT_EQ(PttBecomes(false), false) << rigctld_.error();
+  EXPECT_TRUE(GuardsGone(rigctld_.address()));
+}
+
+TEST_F(VoiceInTmux, AfterQuittingNoGuardStaysBehind) {
+  tmux().SendKeys({"F2"});
+  ASSERT_TRUE(VoiceRowReads(" F2  1 s"));
+  tmux().SendKeys({"M-x"});
+  ASSERT_TRUE(tmux().WaitForText("Are you sure ?  (Y/N)")) << Screen();
+  tmux().SendKeys({"y"});
+  ASSERT_EQ(tmux().WaitForExit(5s), 0) << tmux().PaneState();
+  EXPECT_EQ(rigctld_.Ptt(), false) << rigctld_.error();
+  EXPECT_TRUE(GuardsGone(rigctld_.address()));
 }
 
 TEST(VoiceRecording, RecordVoiceWritesTheCardsSamplesIntoTheKeysFile) {
