@@ -125,7 +125,15 @@ int StartGuard(const RigOptions& options, const std::string& program) {
   // A session of its own: the terminal's hangup and Ctrl-C must not take the guard along.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  // Nor the signal mask and handlers of the logger's threads.
+  sigset_t none, ending;
+  sigemptyset(&none);
+  sigemptyset(&ending);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) sigaddset(&ending, sig);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &ending);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
   const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
@@ -187,7 +195,10 @@ bool ReleaseAtEnd(const RigOptions& options, RIG*& rig, const PttLine& ptt) {
   return false;
 }
 
-void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig, int guard) {
+void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig,
+          const std::string guardProgram) {
+  // Started at the first keying, so that a rig never keyed runs no guard.
+  int guard = -1;
   bool settling = !shared->snapshot.answering;  // the reading made before the worker started
   PttLine ptt;
   bool pttWanted = false;
@@ -203,6 +214,7 @@ void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig, in
     }
     if (rig && ptt.Due(pttWanted)) {
       if (pttWanted) {
+        if (!ptt.everKeyed) guard = StartGuard(options, guardProgram);
         ptt.everKeyed = true;
         TellGuard(guard, '1');
       }
@@ -256,7 +268,7 @@ class HamlibRig : public Rig {
   HamlibRig(RIG* rig, const RigOptions& options, const std::string& guardProgram)
       : shared_(std::make_shared<Shared>()),
         patience_(2 * options.timeout + std::chrono::milliseconds(500)),
-        worker_(Work, shared_, options, FirstReading(rig), StartGuard(options, guardProgram)) {}
+        worker_(Work, shared_, options, FirstReading(rig), guardProgram) {}
 
   ~HamlibRig() override {
     std::unique_lock lock(shared_->mutex);
@@ -307,6 +319,9 @@ bool RigControlBuiltIn() { return true; }
 
 int RunPttGuard(const RigOptions& options, int input) {
   rig_set_debug(RIG_DEBUG_NONE);
+  // The logger's radio connection may have come along (Hamlib opens it inheritable); held
+  // here, a serial port opened for exclusive use would refuse the guard's own opening.
+  if (input <= 2) ::close_range(3, ~0U, 0);
   char state = '0';
   for (;;) {
     char byte = 0;

@@ -180,10 +180,11 @@ bool GuardsGone(const std::string& address) {
 }
 
 TEST_F(VoiceInTmux, KilledWhileKeyedItsGuardReleasesTheRadio) {
-  EXPECT_EQ(GuardsFor(rigctld_.address()), 1);
+  EXPECT_EQ(GuardsFor(rigctld_.address()), 0);  // none before the radio is first keyed
   tmux().SendKeys({"F1"});
   ASSERT_TRUE(VoiceRowReads(" F1  2 s"));
   ASSERT_EQ(PttBecomes(true), true) << rigctld_.error();
+  EXPECT_EQ(GuardsFor(rigctld_.address()), 1);
   const int pid = tmux().CommandPid();
   ASSERT_GT(pid, 0) << tmux().PaneState();
   ASSERT_EQ(::kill(pid, SIGKILL), 0);
