@@ -126,7 +126,12 @@ bool Start(Session& s, int key) {
     Notice(s, "RIG ? - not sent");
     return false;
   }
-  v.player->Play(std::move(*load.clip));
+  // The end releases the radio from the player's thread too: the program's flow may be held
+  // where the key wait does not run (the screen saver, a long write).
+  Rig* ptt = v.ptt;
+  v.player->Play(std::move(*load.clip), [ptt] {
+    if (ptt) ptt->SetPtt(false);
+  });
   v.play = v.player->Playback().plays;
   v.playingKey = key;
   v.notice.clear();

@@ -31,7 +31,7 @@ class AlsaPlayer : public VoicePlayer {
   explicit AlsaPlayer(std::string device) : device_(device.empty() ? "default" : device) {}
   ~AlsaPlayer() override { Stop(); }
 
-  void Play(VoiceClip clip) override {
+  void Play(VoiceClip clip, std::function<void()> ended) override {
     Stop();
     std::lock_guard lock(mutex_);
     state_ = VoicePlayback{};
@@ -42,7 +42,7 @@ class AlsaPlayer : public VoicePlayer {
     total_ = state_.framesLeft;
     started_ = false;
     stopping_ = false;
-    worker_ = std::thread(&AlsaPlayer::Run, this, std::move(clip));
+    worker_ = std::thread(&AlsaPlayer::Run, this, std::move(clip), std::move(ended));
   }
 
   void Stop() override {
@@ -88,7 +88,13 @@ class AlsaPlayer : public VoicePlayer {
     state_.error = std::move(error);
   }
 
-  void Run(VoiceClip clip) {
+  void Run(VoiceClip clip, std::function<void()> ended) {
+    const bool stopped = Playing(clip);
+    if (!stopped && ended) ended();
+  }
+
+  // Plays the clip; true when a stop ended it.
+  bool Playing(const VoiceClip& clip) {
     snd_pcm_t* pcm = nullptr;
     // Not blocking on open: a device held by another program is an answer, not a wait.
     int status = snd_pcm_open(&pcm, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
@@ -101,7 +107,7 @@ class AlsaPlayer : public VoicePlayer {
     if (status < 0) {
       if (pcm) snd_pcm_close(pcm);
       Finish(AlsaError(device_, status));
-      return;
+      return false;
     }
     const auto total = static_cast<std::int64_t>(clip.samples.size());
     const std::int64_t chunk = std::max(1, clip.rate / kChunksPerSecond);
@@ -146,10 +152,11 @@ class AlsaPlayer : public VoicePlayer {
       snd_pcm_drop(pcm);
     } else {
       snd_pcm_drain(pcm);
-      SleepUntil(timeOf(total));
+      stopped = SleepUntil(timeOf(total));
     }
     snd_pcm_close(pcm);
     Finish(error);
+    return stopped;
   }
 
   const std::string device_;

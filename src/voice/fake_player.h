@@ -1,6 +1,7 @@
 #pragma once
 // A player for tests: it keeps the clips it was given and plays until the test ends them.
 
+#include <utility>
 #include <vector>
 
 #include "voice/voice_player.h"
@@ -9,13 +10,15 @@ namespace miru {
 
 class FakePlayer : public VoicePlayer {
  public:
-  void Play(VoiceClip clip) override {
+  void Play(VoiceClip clip, std::function<void()> ended) override {
     clips_.push_back(clip);
+    ended_ = std::move(ended);
     state_ = VoicePlayback{true, static_cast<std::int64_t>(clip.samples.size()), clip.rate, {},
                            state_.plays + 1};
   }
   void Stop() override {
     if (state_.playing) ++stops_;
+    ended_ = {};
     state_.playing = false;
     state_.framesLeft = 0;
   }
@@ -28,10 +31,11 @@ class FakePlayer : public VoicePlayer {
   void End() {
     state_.playing = false;
     state_.framesLeft = 0;
+    if (ended_) std::exchange(ended_, {})();
   }
   void Fail(std::string error) {
-    End();
     state_.error = std::move(error);
+    End();
   }
 
   const std::vector<VoiceClip>& clips() const { return clips_; }
@@ -39,6 +43,7 @@ class FakePlayer : public VoicePlayer {
 
  private:
   VoicePlayback state_;
+  std::function<void()> ended_;
   std::vector<VoiceClip> clips_;
   int stops_ = 0;
 };

@@ -3,6 +3,7 @@
 // once (Stop within a few milliseconds), so the keyboard never waits on the sound card.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,10 @@ struct VoicePlayback {
 class VoicePlayer {
  public:
   virtual ~VoicePlayer() = default;
-  // Stops what plays and starts the clip.
-  virtual void Play(VoiceClip clip) = 0;
+  // Stops what plays and starts the clip. ended, when given, runs on the player's own thread
+  // once the clip has played to its end or the device failed: so the radio is released on
+  // time even while the program's flow is busy elsewhere. Never after Stop has returned.
+  virtual void Play(VoiceClip clip, std::function<void()> ended = {}) = 0;
   // Returns once the sound has stopped.
   virtual void Stop() = 0;
   virtual VoicePlayback Playback() const = 0;

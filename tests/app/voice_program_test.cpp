@@ -231,6 +231,22 @@ TEST(VoiceProgram, ASoundCardThatFailsReleasesTheRadio) {
   d.Run();
 }
 
+TEST(VoiceProgram, TheEndOfAMessageReleasesTheRadioAlsoWhereTheKeyWaitDoesNotRun) {
+  VoiceContest d;
+  d.WithRig();
+  d.PassStartUp();
+  d.F(2);
+  d.keys.Extended(key::kAltM);  // the screen saver looks for keys without the key wait
+  d.keys.Pause(200ms);
+  d.keys.Then([&] {
+    EXPECT_TRUE(d.rig->keyed());
+    d.player->End();
+    EXPECT_FALSE(d.rig->keyed());
+  });
+  d.keys.Key(' ');
+  d.Run();
+}
+
 TEST(VoiceProgram, WithoutARigTheMessagePlaysAndNothingIsKeyed) {
   VoiceContest d;
   d.PassStartUp();

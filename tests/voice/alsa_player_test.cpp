@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -36,14 +37,18 @@ struct AlsaPlayerTest : ::testing::Test {
 TEST_F(AlsaPlayerTest, TheDeviceGetsTheClipsSamplesAtTheClipsPace) {
   const auto player = MakeAlsaPlayer("");
   const VoiceClip clip{8000, testing::Tone(8000)};  // one second
-  player->Play(clip);
+  std::atomic<int> ends = 0;
+  player->Play(clip, [&] { ++ends; });
   // A file takes samples at once; the playing still lasts as long as the sound.
   std::this_thread::sleep_for(200ms);
   const VoicePlayback during = player->Playback();
   EXPECT_TRUE(during.playing);
   EXPECT_GT(during.framesLeft, 0);
   EXPECT_LT(during.framesLeft, 8000);
+  EXPECT_EQ(ends, 0);
   ASSERT_TRUE(EndsWithin(*player, 3s));
+  player->Stop();  // the thread, and with it the end handler, is done
+  EXPECT_EQ(ends, 1);
   EXPECT_EQ(player->Playback().error, "");
   EXPECT_EQ(Played(), clip.samples);
 }
@@ -51,9 +56,11 @@ TEST_F(AlsaPlayerTest, TheDeviceGetsTheClipsSamplesAtTheClipsPace) {
 TEST_F(AlsaPlayerTest, AStopCutsTheSoundShortAndAnotherClipReplacesIt) {
   const auto player = MakeAlsaPlayer("default");
   const VoiceClip longClip{8000, testing::Tone(16000)};
-  player->Play(longClip);
+  std::atomic<int> ends = 0;
+  player->Play(longClip, [&] { ++ends; });
   std::this_thread::sleep_for(200ms);
   player->Stop();
+  EXPECT_EQ(ends, 0);  // a stopped message did not end by itself
   EXPECT_FALSE(player->Playback().playing);
   const std::vector<std::int16_t> cut = Played();
   ASSERT_GT(cut.size(), 0u);
