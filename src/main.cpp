@@ -2,6 +2,7 @@
 // error into its report and exit status once the terminal is restored.
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,13 +21,19 @@ int main(int argc, char** argv) {
   if (options.action != miru::Action::Run) return miru::RunWithoutTerminal(options);
   std::vector<std::string> runArgs{args.empty() ? std::string("miru") : args.front()};
   if (options.argument) runArgs.push_back(*options.argument);
+  // Should miru die with the radio keyed, a copy of itself started beside the rig releases it.
+  std::error_code noPath;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", noPath).string();
+  const miru::RigOpener openRig = [self](const miru::RigOptions& rig) {
+    return miru::OpenGuardedRig(rig, self);
+  };
   miru::RealMachine machine;
   std::string message;
   int status = 0;
   int endingSignal = 0;
   try {
     miru::TerminalFrontEnd frontEnd;
-    miru::Program program(frontEnd, machine, options.rig);
+    miru::Program program(frontEnd, machine, options.rig, openRig, options.voice);
     try {
       status = program.Run(runArgs);
       message = program.exitMessage();

@@ -6,6 +6,7 @@
 #include "commands/cabrillo3_export.h"
 #include "commands/print_log.h"
 #include "display/cp437.h"
+#include "voice/voice_clip.h"
 
 namespace miru {
 namespace {
@@ -117,6 +118,36 @@ void SetRigSpeed(Options& o, std::string_view value) {
   o.rig.speed = *speed;
 }
 
+void SetCqRepeat(Options& o, std::string_view value) {
+  if (o.playOnlyOption.empty()) o.playOnlyOption = "cq-repeat";
+  const std::optional<int> seconds = ParseBoundedNumber(value, kMaxCqRepeatSeconds);
+  if (!seconds) {
+    Fail(o, "option '--cq-repeat' takes seconds from 1 to " + std::to_string(kMaxCqRepeatSeconds));
+    return;
+  }
+  o.voice.cqRepeatSeconds = *seconds;
+}
+
+void SetRecordVoice(Options& o, std::string_view value) {
+  Choose(o, Action::RecordVoice, "record-voice");
+  if (o.action != Action::RecordVoice) return;
+  const std::optional<int> key = ParseVoiceKey(value);
+  if (!key) {
+    Fail(o, "option '--record-voice' takes a key from F1 to F10");
+    return;
+  }
+  o.recordKey = *key;
+}
+
+void SetRecordLimit(Options& o, std::string_view value) {
+  const std::optional<int> seconds = ParseBoundedNumber(value, kMaxVoiceSeconds);
+  if (!seconds) {
+    Fail(o, "option '--record-limit' takes seconds from 1 to " + std::to_string(kMaxVoiceSeconds));
+    return;
+  }
+  o.recordSeconds = *seconds;
+}
+
 struct OptionRow {
   std::string_view name;  // the long name, without "--"
   char shortName;         // 0: none
@@ -174,6 +205,20 @@ constexpr OptionRow kOptions[] = {
        MarkExportOnly(o, "assisted");
        o.exportOptions.assisted = true;
      }},
+    {"voice-dir", 0, true, "    --voice-dir DIR",
+     "the folder of F1.WAV ... F10.WAV (here)",
+     [](Options& o, std::string_view v) { o.voice.folder = std::string(v); }},
+    {"voice-device", 0, true, "    --voice-device NAME", "the ALSA sound device (default)",
+     [](Options& o, std::string_view v) { o.voice.device = std::string(v); }},
+    {"cq-repeat", 0, true, "    --cq-repeat SECONDS",
+     "F1 again SECONDS after it ends, until a key", SetCqRepeat},
+    {"record-voice", 0, true, "    --record-voice KEY",
+     "record KEY.WAV (F1 to F10) until Enter", SetRecordVoice},
+    // Not in --help: the logger starts it (see RunPttGuard).
+    {"ptt-guard", 0, false, "", "",
+     [](Options& o, std::string_view) { Choose(o, Action::PttGuard, "ptt-guard"); }},
+    {"record-limit", 0, true, "    --record-limit SECONDS",
+     "the longest recording, 1 to 120 (30)", SetRecordLimit},
 };
 
 // How many plain arguments each action takes.
@@ -187,6 +232,8 @@ std::size_t PlainArgumentsOf(Action action) {
       return 1;  // NAME
     case Action::Report:
       return 1;  // NAME
+    case Action::RecordVoice:
+      return 0;
     default:
       return 0;
   }
@@ -271,12 +318,26 @@ Options ParseOptions(const std::vector<std::string>& args) {
     Fail(o, "--report needs the contest's NAME");
     return o;
   }
-  if (!o.rigOption.empty() && o.action != Action::Run) {
+  if (!o.rigOption.empty() && o.action != Action::Run && o.action != Action::PttGuard) {
     Fail(o, "option '--" + o.rigOption + "' goes only with running the logger");
     return o;
   }
   if (!o.rigOption.empty() && o.rig.model == 0) {
     Fail(o, "option '--" + o.rigOption + "' needs --rig-model N");
+    return o;
+  }
+  const bool voiceGiven = !o.voice.folder.empty() || !o.voice.device.empty();
+  if (voiceGiven && o.action != Action::Run && o.action != Action::RecordVoice) {
+    Fail(o, std::string("option '--") + (o.voice.folder.empty() ? "voice-device" : "voice-dir") +
+                "' goes only with running the logger or --record-voice");
+    return o;
+  }
+  if (!o.playOnlyOption.empty() && o.action != Action::Run) {
+    Fail(o, "option '--" + o.playOnlyOption + "' goes only with running the logger");
+    return o;
+  }
+  if (o.recordSeconds != 0 && o.action != Action::RecordVoice) {
+    Fail(o, "option '--record-limit' goes only with --record-voice");
     return o;
   }
   if (o.action == Action::Export) {
@@ -300,6 +361,7 @@ std::string HelpText() {
   std::size_t width = 0;
   for (const OptionRow& option : kOptions) width = std::max(width, option.synopsis.size());
   for (const OptionRow& option : kOptions) {
+    if (option.synopsis.empty()) continue;
     std::string line = "  " + std::string(option.synopsis);
     line.resize(2 + width + 2, ' ');
     text += line + std::string(option.help) + "\n";
@@ -320,6 +382,7 @@ std::vector<std::string_view> OptionSynopses() {
   std::vector<std::string_view> synopses;
   for (const OptionRow& option : kOptions) {
     std::string_view synopsis = option.synopsis;
+    if (synopsis.empty()) continue;  // an option the program gives itself, not the operator
     synopsis.remove_prefix(std::min(synopsis.find_first_not_of(' '), synopsis.size()));
     synopses.push_back(synopsis);
   }

@@ -10,6 +10,7 @@
 #include "rig/rig_options.h"
 #include "setup/print_details.h"
 #include "setup/version.h"
+#include "voice/voice_options.h"
 
 namespace miru {
 
@@ -20,6 +21,8 @@ enum class Action {
   ImportCty,  // --import-cty FILE [OUT]
   Export,     // --export FORMAT NAME
   Report,     // --report NAME: the contest's page of charts
+  RecordVoice,  // --record-voice KEY
+  PttGuard,     // --ptt-guard: started by the logger itself beside a rig, not by the operator
   Usage,      // a wrong command line: the usage line and a non-zero status
 };
 
@@ -44,6 +47,10 @@ struct Options {
   std::string exportOnlyOption;  // the first option given that means something only to --export
   RigOptions rig;                // --rig-model, --rig-port, --rig-speed; model 0: no rig
   std::string rigOption;         // the first of them given, for messages
+  VoiceOptions voice;            // --voice-dir, --voice-device, --cq-repeat
+  std::string playOnlyOption;    // the first option given that means something only to playing
+  int recordKey = 0;             // 1 to 10: the message --record-voice records
+  int recordSeconds = 0;         // --record-limit; 0: not given
 };
 
 // args[0] is the program's name. Nothing is shown or written here.

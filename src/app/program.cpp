@@ -19,6 +19,7 @@
 #include "logging/log_window.h"
 #include "logging/rig_status.h"
 #include "logging/statistics.h"
+#include "logging/voice_keys.h"
 #include "logging/worked_time_save.h"
 #include "notebook/note_file.h"
 #include "notebook/notebook_window.h"
@@ -40,13 +41,23 @@ void RefuseUnsafeArgument(const std::string& arg) {
 
 }  // namespace
 
-Program::Program(FrontEnd& frontEnd, Machine& machine, RigOptions rigOptions, RigOpener openRig)
+Program::Program(FrontEnd& frontEnd, Machine& machine, RigOptions rigOptions, RigOpener openRig,
+                 VoiceOptions voiceOptions, VoicePlayerMaker makePlayer)
     : con_(frontEnd, machine),
       session_(con_, machine),
       rigOptions_(std::move(rigOptions)),
-      openRig_(std::move(openRig)) {}
+      openRig_(std::move(openRig)),
+      voiceOptions_(std::move(voiceOptions)),
+      makePlayer_(std::move(makePlayer)) {}
+
+Program::~Program() { ReleaseVoice(session_.voice); }
 
 int Program::Run(const std::vector<std::string>& args) {
+  // However the run ends (quit, run-time error, signal), the radio is released first.
+  struct Release {
+    VoiceKeyerState& voice;
+    ~Release() { ReleaseVoice(voice); }
+  } release{session_.voice};
   try {
     StartUp(args);
     RunEntryLoop(session_);
@@ -55,6 +66,7 @@ int Program::Run(const std::vector<std::string>& args) {
     exitMessage_ = exit.message;
     return exit.status;
   } catch (const EndingSignal&) {
+    ReleaseVoice(session_.voice);  // before the slower save
     // The worked time of the run is kept; every finished contact is on disk already.
     if (session_.clock.parSavedAt) SaveWorkedTime(session_);
     throw;
@@ -136,6 +148,14 @@ void Program::StartUp(const std::vector<std::string>& args) {
   rig_ = OpenRigAtStartUp(con_, rigOptions_, openRig_);
   s.rig = RigFollowState{};
   s.rig.rig = rig_.get();
+  player_ = makePlayer_ ? makePlayer_(voiceOptions_.device) : nullptr;
+  s.voice = VoiceKeyerState{};
+  s.voice.player = player_.get();
+  s.voice.ptt = rig_.get();
+  s.voice.folderGiven = !voiceOptions_.folder.empty();
+  s.voice.folder = s.voice.folderGiven ? std::filesystem::path(voiceOptions_.folder)
+                                       : s.machine.PathOf(".");
+  s.voice.cqRepeatSeconds = voiceOptions_.cqRepeatSeconds;
 
   s.log.current = 1;
   s.log.next = 1;
@@ -174,7 +194,11 @@ void Program::StartUp(const std::vector<std::string>& args) {
   DrawStatisticsFrame(con_);
   RefreshStatistics(con_, s.book, s.totals, s.currentBand, s.log.next, s.clock.workedTicks,
                     static_cast<std::uint16_t>(s.log.next - 1));
-  if (rig_) con_.SetKeyWaitHook([&s] { PollRig(s); });
+  // Each returns at once when it has nothing to do: no rig, no message playing or shown.
+  con_.SetKeyWaitHook([&s] {
+    PollRig(s);
+    PollVoice(s);
+  });
   RunCommand(s, "HELP");
   CheckDupe(con_, s.log, s.book, s.view, "", "");
   ConfirmSystemTime(con_, s.machine);

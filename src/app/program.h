@@ -11,14 +11,22 @@
 #include "display/console.h"
 #include "logging/session.h"
 #include "notebook/notebook.h"
+#include "voice/voice_options.h"
+#include "voice/voice_player.h"
 
 namespace miru {
+
+// How the program reaches the sound card: the ALSA player for a real one, a fake in tests.
+using VoicePlayerMaker = std::function<std::unique_ptr<VoicePlayer>(const std::string& device)>;
 
 class Program {
  public:
   // Without a rig model the program is keyboard-only and never calls openRig.
   Program(FrontEnd& frontEnd, Machine& machine, RigOptions rigOptions = {},
-          RigOpener openRig = OpenRig);
+          RigOpener openRig = OpenRig, VoiceOptions voiceOptions = {},
+          VoicePlayerMaker makePlayer = MakeAlsaPlayer);
+  // Nothing plays and the radio is released, however the program ends.
+  ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -47,6 +55,9 @@ class Program {
   RigOptions rigOptions_;
   RigOpener openRig_;
   std::unique_ptr<Rig> rig_;
+  VoiceOptions voiceOptions_;
+  VoicePlayerMaker makePlayer_;
+  std::unique_ptr<VoicePlayer> player_;  // after the rig: it stops before the rig is closed
 };
 
 }  // namespace miru

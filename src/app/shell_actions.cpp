@@ -1,13 +1,17 @@
 #include "app/shell_actions.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "app/shell_export.h"
 #include "app/shell_report.h"
+#include "app/shell_record.h"
 #include "countries/country_file.h"
 #include "countries/cty_import.h"
 #include "display/real_machine.h"
 #include "display/runtime_error.h"
+#include "rig/hamlib_rig.h"
 
 namespace miru {
 namespace {
@@ -54,6 +58,10 @@ ShellOutcome RunShellAction(const Options& options) {
       RealMachine machine;
       return RunReport(options, machine);
     }
+    case Action::RecordVoice:
+      return RecordVoiceMessage(options, STDIN_FILENO, stderr);
+    case Action::PttGuard:
+      return {RunPttGuard(options.rig, STDIN_FILENO), {}, {}};
     case Action::Usage:
     case Action::Run:
       break;

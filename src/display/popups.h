@@ -43,6 +43,13 @@ struct PopupWindow {
 struct PopupStack {
   std::vector<PopupWindow> windows;
   bool empty() const { return windows.empty(); }
+  // Whether an open popup overlaps the cells from (x1, y) to (x2, y).
+  bool Covers(int x1, int x2, int y) const {
+    for (const PopupWindow& popup : windows) {
+      if (popup.x1 <= x2 && popup.x2 >= x1 && popup.y1 <= y && popup.y2 >= y) return true;
+    }
+    return false;
+  }
   std::size_t size() const { return windows.size(); }
 };
 

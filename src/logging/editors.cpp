@@ -19,6 +19,7 @@
 #include "logging/log_window.h"
 #include "logging/partial_calls.h"
 #include "logging/session.h"
+#include "logging/voice_keys.h"
 
 namespace miru {
 
@@ -227,6 +228,7 @@ class FieldEditor {
       s_.editor.entryCallWaits = kind_ == FieldKind::Call && s_.log.current == s_.log.next;
       const std::uint8_t ch = s_.con.ReadKey();
       s_.editor.entryCallWaits = false;
+      NoteKeyForVoice(s_);
       if (ch == 0) {
         HandleExtended(s_.con.ReadKey());
       } else {
@@ -395,6 +397,10 @@ class FieldEditor {
 
   void HandleExtended(std::uint8_t scan) {
     if (HandleEditingKey(scan)) return;
+    if (scan >= key::kF1 && scan <= key::kF10) {
+      PlayVoiceKey(s_, scan - key::kF1 + 1);
+      return;
+    }
     if (kind_ == FieldKind::Call) {
       Apply(Find(kCallExtendedKeys, scan));
     } else {
@@ -415,6 +421,9 @@ class FieldEditor {
         return;
       case key::kBackspace:
         Backspace();
+        return;
+      case key::kEsc:
+        StopVoice(s_);
         return;
       default:
         break;

@@ -32,20 +32,11 @@ void Put(RigStatusCells& cells, std::size_t at, std::string_view text, std::uint
   }
 }
 
-bool CoveredByPopup(const Console& con) {
-  for (const PopupWindow& popup : con.popups().windows) {
-    if (popup.x1 <= kRigStatusX2 && popup.x2 >= kRigStatusX1 && popup.y1 <= kRigStatusRow &&
-        popup.y2 >= kRigStatusRow)
-      return true;
-  }
-  return false;
-}
-
 // Written straight into the screen cells, as the clock is, so the console's window, cursor and
 // colours stay as the running operation has them. Nothing is written when the row already
 // shows it, so an idle rig costs the terminal nothing.
 void DrawRigStatus(Console& con, const RigStatusCells& cells) {
-  if (CoveredByPopup(con)) return;
+  if (con.popups().Covers(kRigStatusX1, kRigStatusX2, kRigStatusRow)) return;
   const Screen& shown = std::as_const(con).screen();
   bool same = true;
   for (std::size_t i = 0; i < cells.size() && same; ++i) {

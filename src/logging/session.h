@@ -18,6 +18,7 @@
 #include "display/console.h"
 #include "display/screen_saver.h"
 #include "logging/rig_status.h"
+#include "logging/voice_keys.h"
 #include "setup/print_details.h"
 #include "setup/station_params.h"
 
@@ -79,6 +80,7 @@ struct Session {
   SaverRandom saverRandom;                // the screen saver's columns and colours
   RigFollowState rig;
   ContactFrequencies frequencies;  // the rig's, of finished contacts; none without a rig
+  VoiceKeyerState voice;
 
   std::string parName() const { return baseName + ".PAR"; }
   std::string logName() const { return baseName + ".LOG"; }

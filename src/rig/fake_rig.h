@@ -13,9 +13,17 @@ class FakeRig : public Rig {
   void Silence() { RecordSilence(snapshot_); }
 
   RigSnapshot Snapshot() const override { return snapshot_; }
+  void SetPtt(bool keyed) override {
+    keyed_ = keyed;
+    ++pttCalls_;
+  }
+  bool keyed() const { return keyed_; }
+  int pttCalls() const { return pttCalls_; }
 
  private:
   RigSnapshot snapshot_;
+  bool keyed_ = false;
+  int pttCalls_ = 0;
 };
 
 }  // namespace miru

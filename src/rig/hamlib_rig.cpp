@@ -2,13 +2,20 @@
 
 #ifdef MIRU_HAVE_HAMLIB
 
+#include <fcntl.h>
 #include <hamlib/rig.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace miru {
 namespace {
@@ -97,6 +104,53 @@ void Disconnect(RIG* rig) {
   rig_cleanup(rig);
 }
 
+// The guard's end of the line is its standard input. A socket rather than a pipe, so that a
+// guard that is gone costs a failed send, not a SIGPIPE.
+int StartGuard(const RigOptions& options, const std::string& program) {
+  if (program.empty()) return -1;
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return -1;
+  std::vector<std::string> words{program, "--ptt-guard", "--rig-model",
+                                 std::to_string(options.model)};
+  if (!options.port.empty()) words.insert(words.end(), {"--rig-port", options.port});
+  if (options.speed > 0) words.insert(words.end(), {"--rig-speed", std::to_string(options.speed)});
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // A session of its own: the terminal's hangup and Ctrl-C must not take the guard along.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // Nor the signal mask and handlers of the logger's threads.
+  sigset_t none, ending;
+  sigemptyset(&none);
+  sigemptyset(&ending);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) sigaddset(&ending, sig);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &ending);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  if (spawned != 0) {
+    ::close(ends[0]);
+    return -1;
+  }
+  return ends[0];
+}
+
+// Tells the guard the state; nothing when there is none or it is gone.
+void TellGuard(int guard, char state) {
+  if (guard >= 0) ::send(guard, &state, 1, MSG_NOSIGNAL);
+}
+
 // What the worker and the readers share. The worker keeps it alive on its own, so that a
 // worker caught in a call that Hamlib does not time out (a connect() to a host that is gone)
 // can be left behind.
@@ -104,26 +158,84 @@ struct Shared {
   std::mutex mutex;
   std::condition_variable wake;
   RigSnapshot snapshot;
+  bool pttWanted = false;
   bool stopping = false;
   bool done = false;
 };
 
-void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig) {
+// The transmitter as the worker last told the radio. A command that got no answer is sent
+// again at every turn until the radio confirms it: a released PTT must reach the radio.
+struct PttLine {
+  bool sent = false;     // confirmed by the radio
+  bool everKeyed = false;
+  bool Due(bool wanted) const { return wanted != sent; }
+};
+
+ReadResult SendPtt(RIG* rig, bool keyed) {
+  const int status = rig_set_ptt(rig, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
+  // A radio that cannot be keyed by command (or a rigctld started without -P) is keyed by its
+  // VOX; asking again would not help.
+  if (status == -RIG_ENIMPL || status == -RIG_ENAVAIL || status == -RIG_EINVAL) {
+    return ReadResult::kAnswered;
+  }
+  return ResultOf(status);
+}
+
+// At the end, a rig that may have been keyed is released whatever the worker believes, on a
+// fresh connection when the old one is gone.
+// True when the radio confirmed the release.
+bool ReleaseAtEnd(const RigOptions& options, RIG*& rig, const PttLine& ptt) {
+  if (!ptt.everKeyed) return true;
+  std::string error;
+  if (!rig) rig = Connect(options, error);
+  if (!rig) return false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (SendPtt(rig, false) == ReadResult::kAnswered) return true;
+  }
+  return false;
+}
+
+void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig,
+          const std::string guardProgram) {
+  // Started at the first keying, so that a rig never keyed runs no guard.
+  int guard = -1;
   bool settling = !shared->snapshot.answering;  // the reading made before the worker started
+  PttLine ptt;
+  bool pttWanted = false;
+  auto nextReading = std::chrono::steady_clock::now();
   for (;;) {
-    const auto next = std::chrono::steady_clock::now() + options.pollInterval;
     // Hamlib is called without the lock, so readers never wait on the radio.
     std::string error;
-    if (!rig) rig = Connect(options, error);
+    ReadResult result = ReadResult::kAnswered;
+    bool readingDue = std::chrono::steady_clock::now() >= nextReading;
+    if (!rig && (readingDue || ptt.Due(pttWanted))) {
+      rig = Connect(options, error);
+      if (!rig) result = ReadResult::kSilent;
+    }
+    if (rig && ptt.Due(pttWanted)) {
+      if (pttWanted) {
+        if (!ptt.everKeyed) guard = StartGuard(options, guardProgram);
+        ptt.everKeyed = true;
+        TellGuard(guard, '1');
+      }
+      result = SendPtt(rig, pttWanted);
+      if (result == ReadResult::kAnswered) ptt.sent = pttWanted;
+      if (result == ReadResult::kAnswered && !pttWanted) TellGuard(guard, '0');
+    }
     Reading reading;
-    const ReadResult result = rig ? Read(rig, reading) : ReadResult::kSilent;
+    if (rig && readingDue && result == ReadResult::kAnswered) result = Read(rig, reading);
     if (result == ReadResult::kLost) {
       Disconnect(rig);
       rig = nullptr;
     }
+    if (readingDue || result != ReadResult::kAnswered) {
+      nextReading = std::chrono::steady_clock::now() + options.pollInterval;
+    }
     // The first reading after a silence may still be a late reply to an older question.
-    const bool trusted = result == ReadResult::kAnswered && !settling;
-    settling = result != ReadResult::kAnswered;
+    const bool trusted = result == ReadResult::kAnswered && readingDue && !settling;
+    if (readingDue || result != ReadResult::kAnswered) {
+      settling = result != ReadResult::kAnswered;
+    }
 
     std::unique_lock lock(shared->mutex);
     if (trusted) {
@@ -131,9 +243,19 @@ void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig) {
     } else if (result != ReadResult::kAnswered) {
       RecordSilence(shared->snapshot);
     }
-    if (shared->wake.wait_until(lock, next, [&] { return shared->stopping; })) break;
+    // A PTT command that failed waits for the next reading's turn, not a busy loop.
+    const bool retryLater = result != ReadResult::kAnswered;
+    if (shared->wake.wait_until(lock, nextReading, [&] {
+          return shared->stopping || (!retryLater && ptt.Due(shared->pttWanted));
+        }) && shared->stopping) {
+      break;
+    }
+    pttWanted = shared->pttWanted;
   }
+  if (ReleaseAtEnd(options, rig, ptt)) TellGuard(guard, '0');
   if (rig) Disconnect(rig);
+  // The guard goes once the line ends; if the release did not get through, it tries again.
+  if (guard >= 0) ::close(guard);
   std::lock_guard lock(shared->mutex);
   shared->done = true;
   shared->wake.notify_all();
@@ -143,10 +265,10 @@ class HamlibRig : public Rig {
  public:
   // Takes an opened handle and reads it once, so that the first snapshot is a reading; from
   // then on only the worker touches the handle.
-  HamlibRig(RIG* rig, const RigOptions& options)
+  HamlibRig(RIG* rig, const RigOptions& options, const std::string& guardProgram)
       : shared_(std::make_shared<Shared>()),
         patience_(2 * options.timeout + std::chrono::milliseconds(500)),
-        worker_(Work, shared_, options, FirstReading(rig)) {}
+        worker_(Work, shared_, options, FirstReading(rig), guardProgram) {}
 
   ~HamlibRig() override {
     std::unique_lock lock(shared_->mutex);
@@ -164,6 +286,12 @@ class HamlibRig : public Rig {
   RigSnapshot Snapshot() const override {
     std::lock_guard lock(shared_->mutex);
     return shared_->snapshot;
+  }
+
+  void SetPtt(bool keyed) override {
+    std::lock_guard lock(shared_->mutex);
+    shared_->pttWanted = keyed;
+    shared_->wake.notify_all();
   }
 
  private:
@@ -189,13 +317,42 @@ class HamlibRig : public Rig {
 
 bool RigControlBuiltIn() { return true; }
 
-RigOpening OpenRig(const RigOptions& options) {
+int RunPttGuard(const RigOptions& options, int input) {
+  rig_set_debug(RIG_DEBUG_NONE);
+  // The logger's radio connection may have come along (Hamlib opens it inheritable); held
+  // here, a serial port opened for exclusive use would refuse the guard's own opening.
+  if (input <= 2) ::close_range(3, ~0U, 0);
+  char state = '0';
+  for (;;) {
+    char byte = 0;
+    const ssize_t got = ::read(input, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    if (byte == '0' || byte == '1') state = byte;
+  }
+  if (state == '0') return 0;
+  // The logger died keyed. Its radio may need a moment to be free (a serial port closing).
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    std::string error;
+    if (RIG* rig = Connect(options, error)) {
+      const bool released = SendPtt(rig, false) == ReadResult::kAnswered;
+      Disconnect(rig);
+      if (released) return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  return 1;
+}
+
+RigOpening OpenRig(const RigOptions& options) { return OpenGuardedRig(options, {}); }
+
+RigOpening OpenGuardedRig(const RigOptions& options, const std::string& guardProgram) {
   // Hamlib writes its diagnostics to stderr, which is the operator's screen.
   rig_set_debug(RIG_DEBUG_NONE);
   std::string error;
   RIG* rig = Connect(options, error);
   if (!rig) return {nullptr, error};
-  return {std::make_unique<HamlibRig>(rig, options), ""};
+  return {std::make_unique<HamlibRig>(rig, options, guardProgram), ""};
 }
 
 }  // namespace miru
@@ -209,6 +366,12 @@ bool RigControlBuiltIn() { return false; }
 RigOpening OpenRig(const RigOptions&) {
   return {nullptr, "Rig control is not built in (miru was built without Hamlib)"};
 }
+
+RigOpening OpenGuardedRig(const RigOptions& options, const std::string&) {
+  return OpenRig(options);
+}
+
+int RunPttGuard(const RigOptions&, int) { return 1; }
 
 }  // namespace miru
 

@@ -21,5 +21,13 @@ bool RigControlBuiltIn();
 // Opens the rig at once (waiting up to the options' timeout for a radio that does not answer)
 // and starts reading it; a rig that stops answering later is opened again on each poll.
 RigOpening OpenRig(const RigOptions& options);
+// OpenRig with a guard: guardProgram is started beside the rig, with --ptt-guard and the
+// options, to release the PTT should the logger die keyed (SIGKILL, a crash).
+RigOpening OpenGuardedRig(const RigOptions& options, const std::string& guardProgram);
+
+// The PTT guard: reads the keyer's state, a byte '1' (about to key) or '0' (released) at a
+// time, from input; when input ends with the radio keyed, its program is gone without
+// releasing it, and the guard opens the rig itself to release it. Returns the exit status.
+int RunPttGuard(const RigOptions& options, int input);
 
 }  // namespace miru

@@ -22,6 +22,9 @@ class Rig {
   virtual ~Rig() = default;
   // Safe to call as often as the key wait likes; returns at once.
   virtual RigSnapshot Snapshot() const = 0;
+  // Keys (true) or releases the transmitter; returns at once. The radio is told as soon as it
+  // answers, and a rig keyed since it was opened is released before it is closed.
+  virtual void SetPtt(bool keyed) = 0;
 };
 
 // The voice modes this contest is worked in.

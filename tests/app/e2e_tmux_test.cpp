@@ -372,18 +372,6 @@ TEST_F(MiruInTmux, AContestTypedLoggedAndContinuedAfterARestartKeepsEveryContact
 namespace miru {
 namespace {
 
-// The pane's shell runs miru as its child.
-int MiruPid(const TmuxSession& tmux) {
-  std::smatch m;
-  const std::string state = tmux.PaneState();
-  if (!std::regex_search(state, m, std::regex("pid ([0-9]+)"))) return -1;
-  const std::string shell = m[1];
-  std::ifstream children(std::filesystem::path("/proc") / shell / "task" / shell / "children");
-  int pid = -1;
-  children >> pid;
-  return pid;
-}
-
 // SIGTERM, SIGHUP and SIGINT from outside: the worked time so far reaches the PAR file, the
 // line being typed is not logged, the terminal is given back, and the status is the signal's.
 TEST_F(MiruInTmux, AnEndingSignalSavesTheWorkedTimeAndEndsByTheSignal) {
@@ -399,7 +387,7 @@ TEST_F(MiruInTmux, AnEndingSignalSavesTheWorkedTimeAndEndsByTheSignal) {
     std::this_thread::sleep_for(1500ms);
     tmux().Type("EA1");
 
-    const int pid = MiruPid(tmux());
+    const int pid = tmux().CommandPid();
     ASSERT_GT(pid, 0) << tmux().PaneState();
     ASSERT_EQ(::kill(pid, sig), 0);
     EXPECT_EQ(tmux().WaitForExit(5s), 128 + sig) << Screen();

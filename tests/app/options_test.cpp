@@ -280,3 +280,72 @@ TEST(Options, TheShellActionsAnswerOnTheirOwnStreams) {
 
 }  // namespace
 }  // namespace miru
+
+namespace miru {
+namespace {
+
+TEST(Options, TheVoiceOptionsGoWithTheLoggerAndTheRecording) {
+  struct VoiceCase {
+    std::vector<std::string> args;
+    Action action;
+    VoiceOptions voice;
+    int recordKey;
+    int recordSeconds;
+    std::string error;  // a part of the message; empty: accepted
+  };
+  const VoiceCase cases[] = {
+      {{"TEST"}, Action::Run, {}, 0, 0, ""},
+      {{"--voice-dir", "/srv/voice", "--voice-device=hw:1", "--cq-repeat", "8", "TEST"},
+       Action::Run, {"/srv/voice", "hw:1", 8}, 0, 0, ""},
+      {{"--record-voice", "F10", "--voice-dir", "v", "--record-limit", "120"},
+       Action::RecordVoice, {"v", "", 0}, 10, 120, ""},
+      {{"--record-voice=f3"}, Action::RecordVoice, {}, 3, 0, ""},
+      {{"--record-voice", "F11"}, Action::Usage, {}, 0, 0, "takes a key from F1 to F10"},
+      {{"--record-voice", "F0"}, Action::Usage, {}, 0, 0, "takes a key from F1 to F10"},
+      {{"--record-voice", "F01"}, Action::Usage, {}, 0, 0, "takes a key from F1 to F10"},
+      {{"--record-voice", "1"}, Action::Usage, {}, 0, 0, "takes a key from F1 to F10"},
+      {{"--record-voice", "F1", "TEST"}, Action::Usage, {}, 0, 0, "unexpected argument 'TEST'"},
+      {{"--record-voice", "F1", "--record-limit", "121"}, Action::Usage, {}, 0, 0,
+       "'--record-limit' takes seconds from 1 to 120"},
+      {{"--record-limit", "10", "TEST"}, Action::Usage, {}, 0, 0,
+       "'--record-limit' goes only with --record-voice"},
+      {{"--cq-repeat", "0", "TEST"}, Action::Usage, {}, 0, 0, "takes seconds from 1 to 3600"},
+      {{"--cq-repeat", "+5", "TEST"}, Action::Usage, {}, 0, 0, "takes seconds from 1 to 3600"},
+      {{"--cq-repeat", "3601", "TEST"}, Action::Usage, {}, 0, 0, "takes seconds from 1 to 3600"},
+      {{"--cq-repeat", "5", "--record-voice", "F1"}, Action::Usage, {}, 0, 0,
+       "'--cq-repeat' goes only with running the logger"},
+      {{"--record-voice", "F1", "--rig-model", "2"}, Action::Usage, {}, 0, 0,
+       "'--rig-model' goes only with running the logger"},
+      {{"--voice-dir", "v", "--export", "adif", "T"}, Action::Usage, {}, 0, 0,
+       "'--voice-dir' goes only with running the logger or --record-voice"},
+      {{"--export", "adif", "--record-voice", "F1"}, Action::Usage, {}, 0, 0,
+       "--export cannot go with --record-voice"},
+  };
+  for (const VoiceCase& c : cases) {
+    const Options o = ParseAfterName(c.args);
+    ASSERT_EQ(o.action, c.action) << Shown(c.args) << ": " << o.error;
+    if (c.error.empty()) {
+      EXPECT_EQ(o.voice.folder, c.voice.folder) << Shown(c.args);
+      EXPECT_EQ(o.voice.device, c.voice.device) << Shown(c.args);
+      EXPECT_EQ(o.voice.cqRepeatSeconds, c.voice.cqRepeatSeconds) << Shown(c.args);
+      EXPECT_EQ(o.recordKey, c.recordKey) << Shown(c.args);
+      EXPECT_EQ(o.recordSeconds, c.recordSeconds) << Shown(c.args);
+    } else {
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << Shown(c.args) << ": " << o.error;
+    }
+  }
+}
+
+// The logger starts its PTT guard with the rig's options; the operator never types it.
+TEST(Options, ThePttGuardTakesTheRigOptionsAndIsNotInTheHelp) {
+  const Options o =
+      ParseAfterName({"--ptt-guard", "--rig-model", "2", "--rig-port", "localhost:4532"});
+  ASSERT_EQ(o.action, Action::PttGuard) << o.error;
+  EXPECT_EQ(o.rig.model, 2);
+  EXPECT_EQ(o.rig.port, "localhost:4532");
+  EXPECT_EQ(HelpText().find("ptt-guard"), std::string::npos);
+  EXPECT_EQ(ParseAfterName({"--ptt-guard", "TEST"}).action, Action::Usage);
+}
+
+}  // namespace
+}  // namespace miru

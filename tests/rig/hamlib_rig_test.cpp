@@ -44,6 +44,16 @@ class HamlibRigTest : public ::testing::Test {
     return Until(rig, [hz](const RigSnapshot& s) { return s.answering && s.frequencyHz == hz; });
   }
 
+  // rigctl t until it says `keyed` or a few seconds have passed.
+  std::optional<bool> UntilPtt(bool keyed) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    std::optional<bool> ptt;
+    while ((ptt = rigctld.Ptt()) && *ptt != keyed && Clock::now() < deadline) {
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return ptt;
+  }
+
   testing::Rigctld rigctld;
   Clock::duration longestRead{};
 };
@@ -129,6 +139,50 @@ TEST_F(HamlibRigTest, StoppedRigctldNeverHoldsUpTheReader) {
   const auto start = Clock::now();
   rig.reset();
   EXPECT_LT(Clock::now() - start, 3 * timeout);
+}
+
+TEST_F(HamlibRigTest, PttFollowsTheCommandsAndAKeyedRigIsReleasedWhenItIsClosed) {
+  std::unique_ptr<Rig> rig = Open();
+  ASSERT_TRUE(rig);
+  for (bool keyed : {true, false, true}) {
+    rig->SetPtt(keyed);
+    EXPECT_EQ(UntilPtt(keyed), keyed) << rigctld.error();
+  }
+  rig.reset();
+  EXPECT_EQ(rigctld.Ptt(), false) << rigctld.error();
+}
+
+TEST_F(HamlibRigTest, AReleaseThatFindsTheRigStoppedReachesItWhenItAnswersAgain) {
+  std::unique_ptr<Rig> rig = Open();
+  ASSERT_TRUE(rig);
+  rig->SetPtt(true);
+  ASSERT_EQ(UntilPtt(true), true) << rigctld.error();
+  rigctld.Pause();
+  rig->SetPtt(false);
+  EXPECT_FALSE(Until(*rig, [](const RigSnapshot& s) { return !s.answering; }).answering);
+  std::this_thread::sleep_for(milliseconds(700));  // more than one try meets the silence
+  rigctld.Resume();
+  EXPECT_EQ(UntilPtt(false), false) << rigctld.error();
+  EXPECT_TRUE(Until(*rig, [](const RigSnapshot& s) { return s.answering; }).answering);
+  std::this_thread::sleep_for(milliseconds(300));
+  EXPECT_EQ(rigctld.Ptt(), false) << "keyed again by a command queued in the silence";
+}
+
+TEST_F(HamlibRigTest, ARigClosedWhileStoppedIsReleasedBeforeItIsLetGo) {
+  std::unique_ptr<Rig> rig = Open();
+  ASSERT_TRUE(rig);
+  rig->SetPtt(true);
+  ASSERT_EQ(UntilPtt(true), true) << rigctld.error();
+  // The program ends while the radio is silent for a moment shorter than the closing's
+  // patience: the release still gets there.
+  rigctld.Pause();
+  std::thread resume([this] {
+    std::this_thread::sleep_for(milliseconds(400));
+    rigctld.Resume();
+  });
+  rig.reset();
+  resume.join();
+  EXPECT_EQ(UntilPtt(false), false) << rigctld.error();
 }
 
 TEST(HamlibRig, OpenFailsWithAClearErrorAndNothingOnStderr) {

@@ -31,6 +31,8 @@ struct ProgramDriver {
   std::optional<int> endedBySignal;
   RigOptions rigOptions;  // model 0: no rig, openRig never called
   RigOpener openRig = OpenRig;
+  VoiceOptions voiceOptions;
+  VoicePlayerMaker makePlayer = MakeAlsaPlayer;
 
   ProgramDriver() { dir.Write("CTCTY.DAT", ShippedCountryFile()); }
 
@@ -39,7 +41,7 @@ struct ProgramDriver {
   ProgramDriver& Start(const std::vector<std::string>& args = {}) {
     std::vector<std::string> commandLine{"miru"};
     commandLine.insert(commandLine.end(), args.begin(), args.end());
-    program.emplace(keys, machine, rigOptions, openRig);
+    program.emplace(keys, machine, rigOptions, openRig, voiceOptions, makePlayer);
     try {
       status = program->Run(commandLine);
     } catch (const ScriptEnded&) {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -62,6 +63,17 @@ class Rigctld {
   }
   void Resume() {
     if (pid_ > 0) ::kill(pid_, SIGCONT);
+  }
+
+  // rigctl t: whether the rig's PTT is on; false with error() when rigctl fails.
+  std::optional<bool> Ptt() {
+    const ProcessResult result =
+        RunProcess({"rigctl", "-m", "2", "-r", address(), "t"});
+    if (result.status != 0 || result.output.empty()) {
+      Fail("rigctl t failed: " + result.output);
+      return std::nullopt;
+    }
+    return result.output[0] == '1';
   }
 
   // The address for Hamlib's model 2 (rigctl -r).
@@ -113,7 +125,9 @@ class Rigctld {
 
   bool Spawn() {
     const std::string port = std::to_string(port_);
-    std::vector<std::string> words{"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", port};
+    // -P RIG: the dummy rig takes PTT commands, as a radio keyed by CAT does.
+    std::vector<std::string> words{"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1",
+                                   "-t", port};
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

@@ -290,6 +290,17 @@ class TmuxSession {
     }
   }
 
+  // The command's process: the pane's shell runs it as its child. -1 when there is none.
+  int CommandPid() const {
+    const std::string shell = Tmux({"display-message", "-p", "-t", kSession, "#{pane_pid}"}).output;
+    const std::string pid = shell.substr(0, shell.find('\n'));
+    if (pid.empty()) return -1;
+    std::ifstream children(std::filesystem::path("/proc") / pid / "task" / pid / "children");
+    int child = -1;
+    children >> child;
+    return child;
+  }
+
   // The pane's process and state in words, for failure messages.
   std::string PaneState() const {
     return Tmux({"display-message", "-p", "-t", kSession, "pid #{pane_pid} dead #{pane_dead}"})
