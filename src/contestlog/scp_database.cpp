@@ -167,12 +167,14 @@ std::vector<std::uint32_t> ScpCallsContaining(const ScpDatabase& db, std::string
   return found;
 }
 
-bool ScpHasCall(const ScpDatabase& db, std::string_view call) {
-  if (call.empty() || call.size() > kScpMaxCall) return false;
+std::optional<std::uint32_t> ScpIndexOf(const ScpDatabase& db, std::string_view call) {
+  if (call.empty() || call.size() > kScpMaxCall) return std::nullopt;
   ScpCall key;
   std::memcpy(key.text, call.data(), call.size());
   key.size = static_cast<std::uint8_t>(call.size());
-  return std::binary_search(db.calls.begin(), db.calls.end(), key, Before);
+  const auto at = std::lower_bound(db.calls.begin(), db.calls.end(), key, Before);
+  if (at == db.calls.end() || !Same(*at, key)) return std::nullopt;
+  return static_cast<std::uint32_t>(at - db.calls.begin());
 }
 
 }  // namespace miru

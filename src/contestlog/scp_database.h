@@ -55,7 +55,7 @@ ScpLoad LoadScpFile(const std::filesystem::path& path);
 // fewer than kScpMinText characters has none.
 std::vector<std::uint32_t> ScpCallsContaining(const ScpDatabase& database, std::string_view text);
 
-// Whether the call is one of the database's.
-bool ScpHasCall(const ScpDatabase& database, std::string_view call);
+// Where the call is in `calls`; none for a call that is not one of the database's.
+std::optional<std::uint32_t> ScpIndexOf(const ScpDatabase& database, std::string_view call);
 
 }  // namespace miru

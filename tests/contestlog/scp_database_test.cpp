@@ -94,9 +94,9 @@ TEST(ScpLookupTest, CallsContainingATextAnywhereInOrder) {
   for (const char* none : {"", "AB", "1A", "ab1", "1A-B", "DL1ABC/PXXXXXXX"}) {
     EXPECT_TRUE(ScpCallsContaining(db, none).empty()) << none;
   }
-  EXPECT_TRUE(ScpHasCall(db, "K1ABC"));
+  EXPECT_EQ(ScpIndexOf(db, "K1ABC"), 4u);
   for (const char* absent : {"K1AB", "K1ABCD", "", "k1abc"}) {
-    EXPECT_FALSE(ScpHasCall(db, absent)) << absent;
+    EXPECT_FALSE(ScpIndexOf(db, absent)) << absent;
   }
 }
 
@@ -145,9 +145,9 @@ TEST(RealScpFileTest, WellKnownCallsAndTheirNeighbours) {
   const ScpDatabase& db = *load.database;
   EXPECT_GT(db.calls.size(), 80000u);
   for (const char* call : {"W1AW", "K3LR", "CT1BOH", "9A1A", "OH2BH", "CR3A", "CN3A"}) {
-    EXPECT_TRUE(ScpHasCall(db, call)) << call;
+    EXPECT_TRUE(ScpIndexOf(db, call)) << call;
   }
-  EXPECT_FALSE(ScpHasCall(db, "CT1BOHX"));
+  EXPECT_FALSE(ScpIndexOf(db, "CT1BOHX"));
   const std::vector<std::string> boh = Containing(db, "BOH");
   EXPECT_NE(std::find(boh.begin(), boh.end(), "CT1BOH"), boh.end());
   EXPECT_TRUE(std::is_sorted(boh.begin(), boh.end()));
