@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/scp_startup.h"
 #include "rig/rig_options.h"
 #include "setup/print_details.h"
 #include "setup/version.h"
@@ -20,6 +21,8 @@ enum class Action {
   ImportCty,  // --import-cty FILE [OUT]
   Export,     // --export FORMAT NAME
   Usage,      // a wrong command line: the usage line and a non-zero status
+  // --check-calls NAME
+  CheckCalls,
 };
 
 // What --export writes, and the values it takes besides the log.
@@ -42,6 +45,7 @@ struct Options {
   std::string exportOnlyOption;  // the first option given that means something only to --export
   RigOptions rig;                // --rig-model, --rig-port, --rig-speed; model 0: no rig
   std::string rigOption;         // the first of them given, for messages
+  ScpOptions scp;                // --scp FILE, --no-scp
 };
 
 // args[0] is the program's name. Nothing is shown or written here.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/check_calls.h"
 #include "app/shell_export.h"
 #include "countries/country_file.h"
 #include "countries/cty_import.h"
@@ -48,6 +49,10 @@ ShellOutcome RunShellAction(const Options& options) {
     case Action::Export: {
       RealMachine machine;
       return RunExport(options, machine);
+    }
+    case Action::CheckCalls: {
+      RealMachine machine;
+      return RunCheckCalls(options, machine);
     }
     case Action::Usage:
     case Action::Run:
