@@ -13,21 +13,12 @@
 #include "logging/editors.h"
 #include "logging/partial_calls.h"
 #include "session_fixture.h"
+#include "support/scp_fixture.h"
 
 namespace miru {
 namespace {
 
-// Out of order and partly in lower case, as a hand-kept file may be.
-constexpr std::string_view kSmallScp =
-    "# a MASTER.SCP for the screens\r\n"
-    "DL1ABC\r\n"
-    "DL1ABO\r\n"
-    "dl1abx\r\n"
-    "K1ABC\r\n"
-    "EA1ABC\r\n"
-    "OK1AB\r\n"
-    "W1AB/P\r\n"
-    "CT1BOH\r\n";
+using testing::kSmallScp;
 
 ScpDatabase Database(std::string_view text) {
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
