@@ -54,6 +54,8 @@ void ListScpCalls(Session& s, std::string_view call, const std::vector<int>& log
   const std::size_t firstPageFree = kListShown - logged.size();
   const std::size_t from = s.editor.scpSecondPage ? firstPageFree : 0;
   const std::size_t to = std::max(from, std::min(found.size(), from + kListShown - place));
+  // A call the database does not know leaves the window as the log's calls alone leave it.
+  if (found.empty()) return;
   con.TextColor(kScpColour);
   for (std::size_t k = from; k < to; ++k) WriteListed(con, place++, db.calls[found[k]].view());
   std::string count = "MASTER.SCP ";

@@ -81,8 +81,9 @@ TEST_F(ScpListTest, DatabaseCallsFillThePlacesAfterTheLogsInYellowWithoutTheLogs
   // Under three characters the list is the log's alone, as without a database.
   LivePartialList(s, "1A");
   ExpectWindow({"DL1ABC", "ZZ1ABQ"}, "");
+  // A call that neither knows leaves the window empty, no count of nothing.
   LivePartialList(s, "QQQ");
-  ExpectWindow({}, "MASTER.SCP - of 0");
+  ExpectWindow({}, "");
 }
 
 TEST_F(ScpListTest, AnEmptyLogListsTheDatabaseFromTheThirdCharacter) {
