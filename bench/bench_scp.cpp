@@ -8,7 +8,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "contestlog/contest_log.h"
+#include "contestlog/log_view.h"
 #include "contestlog/scp_database.h"
+#include "display/console.h"
+#include "display/fake_machine.h"
+#include "display/headless_front_end.h"
+#include "log_fixture.h"
+#include "logging/partial_calls.h"
+#include "logging/session.h"
+#include "support/temp_dir.h"
 
 namespace miru {
 namespace {
@@ -68,6 +77,35 @@ void BM_ScpTypedCall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScpTypedCall)->Unit(benchmark::kMicrosecond);
+
+// The live list of each character of the typed calls of the timed runs, on a log of 2900
+// contacts, drawn on the headless screen: without the database and with it, side by side.
+void BM_LiveListOfTypedCalls(benchmark::State& state) {
+  testing::TempDir dir;
+  FakeMachine machine(dir.path());
+  HeadlessFrontEnd frontEnd(machine);
+  Console con(frontEnd, machine);
+  Session s(con, machine);
+  AllocateLog(s.log, std::uint64_t{3000} * 128);
+  constexpr int kLogged = 2900;
+  for (int i = 1; i <= kLogged; ++i) s.log.at(i).call = bench::TypedCall(i + 1000);
+  s.log.next = s.log.current = kLogged + 1;
+  SelectLogWindow(con);
+  if (state.range(0) == 1) s.scp = &Database();
+  std::vector<std::string> texts;
+  for (int i = 1; i <= 100; ++i) {
+    const std::string call = bench::TypedCall(i);
+    for (std::size_t n = 2; n <= call.size(); ++n) texts.push_back(call.substr(0, n));
+  }
+  for (auto _ : state) {
+    for (const std::string& text : texts) LivePartialList(s, text);
+  }
+  state.counters["per_character"] = benchmark::Counter(
+      static_cast<double>(texts.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(state.range(0) == 1 ? "with MASTER.SCP" : "without");
+}
+BENCHMARK(BM_LiveListOfTypedCalls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace miru
