@@ -9,6 +9,7 @@
 
 #include "app/options.h"
 #include "app/program.h"
+#include "app/scp_startup.h"
 #include "app/shell_actions.h"
 #include "display/real_machine.h"
 #include "display/runtime_error.h"
@@ -28,12 +29,19 @@ int main(int argc, char** argv) {
     return miru::OpenGuardedRig(rig, self);
   };
   miru::RealMachine machine;
+  // A refused MASTER.SCP is told before the terminal is taken.
+  const miru::ScpChoice scp = miru::ChooseScpDatabase(options.scp, machine);
+  if (!scp.error.empty()) {
+    std::fprintf(stderr, "miru: %s; --no-scp runs without it.\n", scp.error.c_str());
+    return 1;
+  }
   std::string message;
   int status = 0;
   int endingSignal = 0;
   try {
     miru::TerminalFrontEnd frontEnd;
     miru::Program program(frontEnd, machine, options.rig, openRig, options.voice);
+    if (scp.database) program.session().scp = &*scp.database;
     try {
       status = program.Run(runArgs);
       message = program.exitMessage();

@@ -148,6 +148,17 @@ void SetRecordLimit(Options& o, std::string_view value) {
   o.recordSeconds = *seconds;
 }
 
+// --scp names the database of the logger and of --check-calls; --no-scp only the logger's.
+void CheckScpOptions(Options& o) {
+  if (o.scp.file && o.scp.off) {
+    Fail(o, "--scp cannot go with --no-scp");
+  } else if (o.scp.off && o.action != Action::Run) {
+    Fail(o, "option '--no-scp' goes only with running the logger");
+  } else if (o.scp.file && o.action != Action::Run && o.action != Action::CheckCalls) {
+    Fail(o, "option '--scp' goes only with running the logger and --check-calls");
+  }
+}
+
 struct OptionRow {
   std::string_view name;  // the long name, without "--"
   char shortName;         // 0: none
@@ -219,6 +230,15 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, std::string_view) { Choose(o, Action::PttGuard, "ptt-guard"); }},
     {"record-limit", 0, true, "    --record-limit SECONDS",
      "the longest recording, 1 to 120 (30)", SetRecordLimit},
+    {"scp", 0, true, "    --scp FILE", "the MASTER.SCP to show calls from",
+     [](Options& o, std::string_view v) { o.scp.file = std::string(v); }},
+    {"no-scp", 0, false, "    --no-scp", "no MASTER.SCP, only the log's calls",
+     [](Options& o, std::string_view) { o.scp.off = true; }},
+    {"check-calls", 0, true, "    --check-calls NAME", "list the calls of NAME not in MASTER.SCP",
+     [](Options& o, std::string_view value) {
+       Choose(o, Action::CheckCalls, "check-calls");
+       o.argument = std::string(value);
+     }},
 };
 
 // How many plain arguments each action takes.
@@ -340,6 +360,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     Fail(o, "option '--record-limit' goes only with --record-voice");
     return o;
   }
+  CheckScpOptions(o);
+  if (o.action == Action::Usage) return o;
   if (o.action == Action::Export) {
     const ExportFormat& format = *FindExportFormat(o.exportOptions.format);
     if (!o.argument) {

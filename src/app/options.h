@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/scp_startup.h"
 #include "rig/rig_options.h"
 #include "setup/print_details.h"
 #include "setup/version.h"
@@ -15,15 +16,16 @@
 namespace miru {
 
 enum class Action {
-  Run,        // the logger on the terminal
-  Help,       // --help
-  Version,    // --version
-  ImportCty,  // --import-cty FILE [OUT]
-  Export,     // --export FORMAT NAME
-  Report,     // --report NAME: the contest's page of charts
+  Run,          // the logger on the terminal
+  Help,         // --help
+  Version,      // --version
+  ImportCty,    // --import-cty FILE [OUT]
+  Export,       // --export FORMAT NAME
+  Report,       // --report NAME: the contest's page of charts
   RecordVoice,  // --record-voice KEY
   PttGuard,     // --ptt-guard: started by the logger itself beside a rig, not by the operator
-  Usage,      // a wrong command line: the usage line and a non-zero status
+  CheckCalls,   // --check-calls NAME
+  Usage,        // a wrong command line: the usage line and a non-zero status
 };
 
 // What --export writes, and the values it takes besides the log.
@@ -51,6 +53,7 @@ struct Options {
   std::string playOnlyOption;    // the first option given that means something only to playing
   int recordKey = 0;             // 1 to 10: the message --record-voice records
   int recordSeconds = 0;         // --record-limit; 0: not given
+  ScpOptions scp;                // --scp FILE, --no-scp
 };
 
 // args[0] is the program's name. Nothing is shown or written here.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/check_calls.h"
 #include "app/shell_export.h"
 #include "app/shell_report.h"
 #include "app/shell_record.h"
@@ -62,6 +63,10 @@ ShellOutcome RunShellAction(const Options& options) {
       return RecordVoiceMessage(options, STDIN_FILENO, stderr);
     case Action::PttGuard:
       return {RunPttGuard(options.rig, STDIN_FILENO), {}, {}};
+    case Action::CheckCalls: {
+      RealMachine machine;
+      return RunCheckCalls(options, machine);
+    }
     case Action::Usage:
     case Action::Run:
       break;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "contestlog/call_symbols.h"
 #include "contestlog/contest_log.h"
 #include "contestlog/dupe_check.h"
 
@@ -55,43 +56,31 @@ std::uint32_t KeyOf(const FixedText<14>& call) {
 constexpr int kOneByOne = 64;  // a first build of more contacts than this is made at once
 constexpr int kNoContact = std::numeric_limits<int>::max();
 
-// Characters of calls as 38 symbols, every other character as the last: a pair of symbols
-// numbers a list of its own, a triple one of 4096 lists by its hash. Calls that share only a
-// list, not the characters, are told apart by the test of the whole text; the tables stay
-// small enough for the cache.
-constexpr std::size_t kSymbols = 38;
+// Characters of calls as their symbols and every other character as one more: a pair of
+// symbols numbers a list of its own, a triple one of 4096 lists by its hash. Calls that share
+// only a list, not the characters, are told apart by the test of the whole text; the tables
+// stay small enough for the cache.
+constexpr std::size_t kSymbols = kCallSymbols + 1;
 constexpr std::size_t kPairs = kSymbols * kSymbols;
 constexpr int kTripleBits = 12;
 constexpr std::size_t kGrams = kPairs + (std::size_t{1} << kTripleBits);
 
-constexpr std::array<std::uint8_t, 256> kSymbolOf = [] {
-  std::array<std::uint8_t, 256> table{};
-  table.fill(kSymbols - 1);
-  for (int c = 'A'; c <= 'Z'; ++c)
-    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A');
-  for (int c = '0'; c <= '9'; ++c)
-    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(26 + c - '0');
-  table['/'] = 36;
-  return table;
-}();
-
-std::size_t Symbol(char c) { return kSymbolOf[static_cast<unsigned char>(c)]; }
-std::size_t PairId(const char* p) { return Symbol(p[0]) * kSymbols + Symbol(p[1]); }
+std::size_t PairId(const char* p) { return CallSymbol(p[0]) * kSymbols + CallSymbol(p[1]); }
 std::size_t TripleList(std::size_t symbols) {
   return kPairs + ((static_cast<std::uint32_t>(symbols) * 2654435761u) >> (32 - kTripleBits));
 }
-std::size_t TripleId(const char* p) { return TripleList(PairId(p) * kSymbols + Symbol(p[2])); }
+std::size_t TripleId(const char* p) { return TripleList(PairId(p) * kSymbols + CallSymbol(p[2])); }
 
 // Each pair and each triple of a call, each character's symbol looked up once; one that recurs
 // in the call comes more than once.
 template <typename F>
 void ForEachGram(std::string_view call, F f) {
   if (call.size() < 2) return;
-  std::size_t previous = Symbol(call[1]);
-  std::size_t pair = Symbol(call[0]) * kSymbols + previous;
+  std::size_t previous = CallSymbol(call[1]);
+  std::size_t pair = CallSymbol(call[0]) * kSymbols + previous;
   f(pair);
   for (std::size_t at = 2; at < call.size(); ++at) {
-    const std::size_t symbol = Symbol(call[at]);
+    const std::size_t symbol = CallSymbol(call[at]);
     f(TripleList(pair * kSymbols + symbol));
     pair = previous * kSymbols + symbol;
     previous = symbol;

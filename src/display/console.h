@@ -39,6 +39,8 @@ constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71
                        kAltT = 20, kAltF = 33, kAltH = 35, kAltN = 49, kAltM = 50, kAltI = 23,
                        kAltX = 45, kAltW = 17;
 constexpr std::uint8_t kF1 = 59, kF10 = 68;
+// The page of MASTER.SCP calls in the live list.
+constexpr std::uint8_t kAltC = 46;
 }  // namespace key
 
 class Console {

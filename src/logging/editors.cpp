@@ -8,6 +8,7 @@
 #include "contestlog/contest_log.h"
 #include "contestlog/dupe_check.h"
 #include "contestlog/log_view.h"
+#include "contestlog/scp_database.h"
 #include "display/console.h"
 #include "display/popups.h"
 #include "logging/band_change.h"
@@ -136,6 +137,13 @@ void ScreenSaverAction(Session& s) {
 
 void PointsAction(Session& s) { ChangePoints(s, s.log.current); }
 
+void ScpPageAction(Session& s) {
+  const std::string_view call = s.log.currentRecord().call.view();
+  if (s.scp == nullptr || call.size() < kScpMinText) return;
+  s.editor.scpSecondPage = !s.editor.scpSecondPage;
+  LivePartialList(s, call);
+}
+
 template <std::uint8_t Scan>
 void BandAction(Session& s) {
   ChangeBand(s, Scan);
@@ -180,6 +188,7 @@ constexpr std::array kCallExtendedKeys = {
     KeyBinding{key::kAltN, When::Always, &NotebookAction, ExitRedisplay},
     KeyBinding{key::kAltM, When::Always, &ScreenSaverAction, ExitNone},
     KeyBinding{key::kAltX, When::Always, nullptr, ExitQuit},
+    KeyBinding{key::kAltC, When::Always, &ScpPageAction, ExitNone},
 };
 
 // Extended keys of the report and exchange editors besides the editing keys: the same moves
@@ -235,7 +244,9 @@ class FieldEditor {
         HandleChar(UpCase(ch));
       }
       if (kind_ == FieldKind::Call) {
-        if (LivePartialListDue(s_.editor, s_.log, text_.view())) {
+        if (LivePartialListDue(s_.editor, s_.log, text_.view(), s_.scp)) {
+          // A changed text's list starts on its first page.
+          s_.editor.scpSecondPage = false;
           LivePartialList(s_, text_.view());
         }
         s_.editor.callTyped = false;
@@ -264,7 +275,10 @@ class FieldEditor {
   void Start() {
     exit_ = ExitNone;
     position() = 1;
-    if (kind_ == FieldKind::Call) s_.editor.duplicate = false;
+    if (kind_ == FieldKind::Call) {
+      s_.editor.duplicate = false;
+      s_.editor.scpSecondPage = false;
+    }
     if (text_.empty()) {
       WriteBlanks(width_);
     } else if (kind_ == FieldKind::Report) {
@@ -478,8 +492,9 @@ void WipeEntryLine(Session& s, int index) {
   WriteAtCurrentRow(s.con, s.view, kExchangeColumn, "    ");
 }
 
-bool LivePartialListDue(const EditorState& editor, const ContestLog& log, std::string_view call) {
-  return editor.callTyped && log.next > 1 && call.size() > 1;
+bool LivePartialListDue(const EditorState& editor, const ContestLog& log, std::string_view call,
+                        const ScpDatabase* scp) {
+  return editor.callTyped && (log.next > 1 || scp != nullptr) && call.size() > 1;
 }
 
 std::string ScreenSaverText(std::string_view stationCallsign) {

@@ -14,6 +14,7 @@ namespace miru {
 
 struct ContestLog;
 struct EditorState;
+struct ScpDatabase;
 struct Session;
 
 enum EditorExitCode : std::uint8_t {
@@ -40,8 +41,10 @@ EditorExitCode EditExchangeField(Session& s, int column, int& row, int width, Fi
 void WipeEntryLine(Session& s, int index);
 
 // Whether the key just handled by the call editor calls for the live list of matching calls:
-// the call text changed, is longer than one character, and the log holds a contact.
-bool LivePartialListDue(const EditorState& editor, const ContestLog& log, std::string_view call);
+// the call text changed, is longer than one character, and the log holds a contact or there is
+// a MASTER.SCP.
+bool LivePartialListDue(const EditorState& editor, const ContestLog& log, std::string_view call,
+                        const ScpDatabase* scp = nullptr);
 
 // "MIRU(CT) ver 1.0ß  op." and the station's callsign: the screen saver's status text.
 std::string ScreenSaverText(std::string_view stationCallsign);

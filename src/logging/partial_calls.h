@@ -12,8 +12,11 @@ namespace miru {
 struct Session;
 
 // The calls of the logged contacts other than the current one that contain the text, in log
-// order, in four columns of six in the information window; the first 24 only. Nothing is read;
-// the cursor, the log window and its colours are as before.
+// order, in four columns of six in the information window; the first 24 only. With MASTER.SCP
+// and a text of at least three, its other calls containing the text fill the places left, in
+// yellow, and the line below tells which of them are shown; its second page (Alt-C) has only
+// the database's next 24. Nothing is read; the cursor, the log window and its colours are as
+// before.
 void LivePartialList(Session& s, std::string_view call);
 
 // The contacts up to the current one (itself left out) whose call contains the text, one line

@@ -24,6 +24,8 @@
 
 namespace miru {
 
+struct ScpDatabase;
+
 // Worked time and the clock, shared by the tick handler and the program.
 struct ClockState {
   std::uint32_t workedTicks = 0;  // written only by the tick handler while the program runs
@@ -41,6 +43,7 @@ struct EditorState {
   int position = 1;         // 1-based cursor position in the field being edited
   // The call editor waits for a key on the entry line.
   bool entryCallWaits = false;
+  bool scpSecondPage = false;  // the live list shows the MASTER.SCP calls after its first page
 };
 
 // Totals of the last statistics refresh, from which the claimed score is computed.
@@ -81,6 +84,7 @@ struct Session {
   RigFollowState rig;
   ContactFrequencies frequencies;  // the rig's, of finished contacts; none without a rig
   VoiceKeyerState voice;
+  const ScpDatabase* scp = nullptr;  // MASTER.SCP; none: the live list has only the log's calls
 
   std::string parName() const { return baseName + ".PAR"; }
   std::string logName() const { return baseName + ".LOG"; }

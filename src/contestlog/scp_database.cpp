@@ -1,0 +1,180 @@
+#include "contestlog/scp_database.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <system_error>
+
+#include "contestlog/call_symbols.h"
+#include "display/dos_file.h"
+#include "display/runtime_error.h"
+
+namespace miru {
+
+namespace {
+
+// A triple of symbols numbers a list of its own, so the list of a text of three is its answer
+// without a test.
+constexpr std::size_t kSymbols = kCallSymbols;
+constexpr std::size_t kTriples = kSymbols * kSymbols * kSymbols;
+
+bool InCalls(char c) { return CallSymbol(c) != kOtherSymbol; }
+
+std::size_t TripleAt(std::string_view text, std::size_t at) {
+  return (CallSymbol(text[at]) * kSymbols + CallSymbol(text[at + 1])) * kSymbols +
+         CallSymbol(text[at + 2]);
+}
+
+// A call's 14 characters as two numbers that order as the texts do.
+std::uint64_t HighOf(const ScpCall& call) {
+  std::uint64_t word;
+  std::memcpy(&word, call.text, 8);
+  return __builtin_bswap64(word);
+}
+std::uint64_t LowOf(const ScpCall& call) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, call.text + 8, kScpMaxCall - 8);
+  return __builtin_bswap64(word);
+}
+static_assert(std::endian::native == std::endian::little);
+
+bool Before(const ScpCall& a, const ScpCall& b) {
+  const std::uint64_t ha = HighOf(a), hb = HighOf(b);
+  return ha != hb ? ha < hb : LowOf(a) < LowOf(b);
+}
+bool Same(const ScpCall& a, const ScpCall& b) {
+  return std::memcmp(a.text, b.text, kScpMaxCall) == 0;
+}
+
+// The field's file comes sorted but for a few lines at its end: those are sorted and merged.
+void Sort(std::vector<ScpCall>& calls) {
+  const auto unsorted = std::is_sorted_until(calls.begin(), calls.end(), Before);
+  std::sort(unsorted, calls.end(), Before);
+  std::inplace_merge(calls.begin(), unsorted, calls.end(), Before);
+}
+
+// Each triple of the call once, in the order it first stands in the call.
+template <typename F>
+void ForEachTriple(std::string_view call, F f) {
+  std::size_t seen[kScpMaxCall];
+  std::size_t count = 0;
+  for (std::size_t at = 0; at + 3 <= call.size(); ++at) {
+    const std::size_t triple = TripleAt(call, at);
+    if (std::find(seen, seen + count, triple) != seen + count) continue;
+    seen[count++] = triple;
+    f(triple);
+  }
+}
+
+// Every list's size counted, then each filled in call order.
+void BuildIndex(ScpDatabase& db) {
+  db.tripleStart.assign(kTriples + 1, 0);
+  for (const ScpCall& call : db.calls)
+    ForEachTriple(call.view(), [&](std::size_t t) { ++db.tripleStart[t + 1]; });
+  for (std::size_t t = 0; t < kTriples; ++t) db.tripleStart[t + 1] += db.tripleStart[t];
+  db.tripleCalls.resize(db.tripleStart[kTriples]);
+  std::vector<std::uint32_t> fill(db.tripleStart.begin(), db.tripleStart.end() - 1);
+  for (std::uint32_t i = 0; i < db.calls.size(); ++i) {
+    ForEachTriple(db.calls[i].view(), [&](std::size_t t) { db.tripleCalls[fill[t]++] = i; });
+  }
+}
+
+ScpLoad Refused(std::string error) { return ScpLoad{std::nullopt, std::move(error)}; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view line) {
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+ScpLoad ParseScp(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > kScpMaxBytes) {
+    return Refused("larger than " + std::to_string(kScpMaxBytes >> 20) + " MiB");
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  ScpDatabase db;
+  // About one call in seven bytes, as in the field's file.
+  db.calls.reserve(bytes.size() / 6 + 1);
+  std::size_t lineNumber = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = Trimmed(line);
+    if (line.empty() || line.front() == '#') continue;
+    const auto where = [&] { return "line " + std::to_string(lineNumber); };
+    if (line.size() > kScpMaxCall) return Refused(where() + " is longer than a call of 14");
+    ScpCall call;
+    for (char c : line) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (!InCalls(c)) return Refused(where() + " is not a call");
+      call.text[call.size++] = c;
+    }
+    db.calls.push_back(call);
+  }
+  if (db.calls.empty()) return Refused("holds no calls");
+  Sort(db.calls);
+  db.calls.erase(std::unique(db.calls.begin(), db.calls.end(), Same), db.calls.end());
+  BuildIndex(db);
+  return ScpLoad{std::move(db), {}};
+}
+
+ScpLoad LoadScpFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return Refused("no such file");
+  // A pipe or a device could be read for ever.
+  if (!std::filesystem::is_regular_file(status)) return Refused("not a regular file");
+  try {
+    FileReader file(path, "LoadScpFile");
+    // One byte past the cap tells a file too large, however much it grew since it was opened.
+    std::vector<std::uint8_t> bytes(std::min<std::uint64_t>(file.size(), kScpMaxBytes) + 1);
+    bytes.resize(file.Read(bytes));
+    return ParseScp(bytes);
+  } catch (const RuntimeError& error) {
+    return Refused(error.Report());
+  }
+}
+
+std::vector<std::uint32_t> ScpCallsContaining(const ScpDatabase& db, std::string_view text) {
+  std::vector<std::uint32_t> found;
+  if (text.size() < kScpMinText || text.size() > kScpMaxCall || db.tripleStart.empty()) {
+    return found;
+  }
+  for (char c : text) {
+    if (!InCalls(c)) return found;
+  }
+  // The shortest list of the text's triples.
+  std::size_t from = 0, to = 0;
+  for (std::size_t at = 0; at + 3 <= text.size(); ++at) {
+    const std::size_t triple = TripleAt(text, at);
+    const std::size_t a = db.tripleStart[triple], b = db.tripleStart[triple + 1];
+    if (at == 0 || b - a < to - from) from = a, to = b;
+  }
+  if (text.size() == 3) return {db.tripleCalls.begin() + from, db.tripleCalls.begin() + to};
+  for (std::size_t k = from; k < to; ++k) {
+    const std::uint32_t i = db.tripleCalls[k];
+    if (db.calls[i].view().find(text) != std::string_view::npos) found.push_back(i);
+  }
+  return found;
+}
+
+std::optional<std::uint32_t> ScpIndexOf(const ScpDatabase& db, std::string_view call) {
+  if (call.empty() || call.size() > kScpMaxCall) return std::nullopt;
+  ScpCall key;
+  std::memcpy(key.text, call.data(), call.size());
+  key.size = static_cast<std::uint8_t>(call.size());
+  const auto at = std::lower_bound(db.calls.begin(), db.calls.end(), key, Before);
+  if (at == db.calls.end() || !Same(*at, key)) return std::nullopt;
+  return static_cast<std::uint32_t>(at - db.calls.begin());
+}
+
+}  // namespace miru

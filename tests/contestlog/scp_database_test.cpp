@@ -1,0 +1,160 @@
+// MASTER.SCP: what a file gives or why it is refused, and the calls containing a text, the same
+// as a walk of every call whatever the text.
+
+#include "contestlog/scp_database.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace miru {
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+ScpLoad Parse(std::string_view text) { return ParseScp(Bytes(text)); }
+
+std::vector<std::string> Calls(const ScpDatabase& db) {
+  std::vector<std::string> calls;
+  for (const ScpCall& call : db.calls) calls.emplace_back(call.view());
+  return calls;
+}
+
+std::vector<std::string> Containing(const ScpDatabase& db, std::string_view text) {
+  std::vector<std::string> calls;
+  for (std::uint32_t i : ScpCallsContaining(db, text)) calls.emplace_back(db.calls[i].view());
+  return calls;
+}
+
+TEST(ScpParseTest, FilesTakenAndRefused) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> calls;  // empty: refused
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"plain lines", "K1AB\nDL2XY\n", {"DL2XY", "K1AB"}, ""},
+      {"no line end after the last", "K1AB\nDL2XY", {"DL2XY", "K1AB"}, ""},
+      {"CR LF", "K1AB\r\nDL2XY\r\n", {"DL2XY", "K1AB"}, ""},
+      {"comments and blank lines", "#\n# Release 1\n\nK1AB\n   \n#K9ZZ\n", {"K1AB"}, ""},
+      {"lower case", "dl2xy\nCt1aBc/p\n", {"CT1ABC/P", "DL2XY"}, ""},
+      {"blanks and tabs around", "  K1AB\t\n", {"K1AB"}, ""},
+      {"repeated and out of order", "K1AB\nAA1A\nK1AB\n", {"AA1A", "K1AB"}, ""},
+      {"a call of 14", "AB1CDEFGHIJKLM\n", {"AB1CDEFGHIJKLM"}, ""},
+      {"empty", "", {}, "holds no calls"},
+      {"comments only", "# Release\n#\n", {}, "holds no calls"},
+      {"binary",
+       std::string("K1AB\n\x7F"
+                   "ELF\x01\x00\x00",
+                   11),
+       {},
+       "line 2 is not a call"},
+      {"a NUL in a call", std::string("K1\0AB\n", 6), {}, "line 1 is not a call"},
+      {"a blank inside", "K1AB\nK1 AB\n", {}, "line 2 is not a call"},
+      {"code page 437 letter", "K1AB\nCT1\x80XY\n", {}, "line 2 is not a call"},
+      {"a call of 15", "K1AB\nAB1CDEFGHIJKLMN\n", {}, "line 2 is longer than a call of 14"},
+      {"over the cap", std::string(kScpMaxBytes + 1, '\n'), {}, "larger than 4 MiB"},
+  };
+  for (const Case& c : cases) {
+    const ScpLoad load = Parse(c.bytes);
+    if (c.calls.empty()) {
+      EXPECT_FALSE(load.database) << c.what;
+      EXPECT_EQ(load.error, c.error) << c.what;
+    } else {
+      ASSERT_TRUE(load.database) << c.what << ": " << load.error;
+      EXPECT_EQ(Calls(*load.database), c.calls) << c.what;
+    }
+  }
+  // Exactly at the cap is still a file.
+  std::string atCap(kScpMaxBytes, '\n');
+  atCap.replace(0, 5, "K1AB\n");
+  EXPECT_TRUE(Parse(atCap).database);
+}
+
+TEST(ScpLookupTest, CallsContainingATextAnywhereInOrder) {
+  const ScpDatabase db =
+      *Parse("DL1ABC\nDL1ABO\nK1ABC\nOK1AB\nW1AB/P\nAB1ABAB\nDL1ABC/P\n").database;
+  EXPECT_EQ(Containing(db, "1AB"),
+            (std::vector<std::string>{"AB1ABAB", "DL1ABC", "DL1ABC/P", "DL1ABO", "K1ABC", "OK1AB",
+                                      "W1AB/P"}));
+  EXPECT_EQ(Containing(db, "ABC"), (std::vector<std::string>{"DL1ABC", "DL1ABC/P", "K1ABC"}));
+  EXPECT_EQ(Containing(db, "AB/P"), (std::vector<std::string>{"W1AB/P"}));
+  // A triple twice in one call lists the call once.
+  EXPECT_EQ(Containing(db, "BAB"), (std::vector<std::string>{"AB1ABAB"}));
+  // Every triple of the text is in DL1ABO, the text is not.
+  EXPECT_EQ(Containing(db, "ABOK"), (std::vector<std::string>{}));
+  EXPECT_EQ(Containing(db, "DL1ABC/P"), (std::vector<std::string>{"DL1ABC/P"}));
+  for (const char* none : {"", "AB", "1A", "ab1", "1A-B", "DL1ABC/PXXXXXXX"}) {
+    EXPECT_TRUE(ScpCallsContaining(db, none).empty()) << none;
+  }
+  EXPECT_EQ(ScpIndexOf(db, "K1ABC"), 4u);
+  for (const char* absent : {"K1AB", "K1ABCD", "", "k1abc"}) {
+    EXPECT_FALSE(ScpIndexOf(db, absent)) << absent;
+  }
+}
+
+TEST(ScpLookupTest, AgreesWithAWalkOfEveryCall) {
+  // Calls from a few characters, so that triples recur and a text's shortest list often holds
+  // calls without the whole text.
+  std::mt19937 random(24);
+  const std::string chars = "AB1/K";
+  auto text = [&](std::size_t shortest, std::size_t longest) {
+    std::string t(shortest + random() % (longest - shortest + 1), ' ');
+    for (char& c : t) c = chars[random() % chars.size()];
+    return t;
+  };
+  std::string file;
+  for (int i = 0; i < 2000; ++i) file += text(1, 10) + "\n";
+  const ScpDatabase db = *Parse(file).database;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const std::string wanted = text(3, 7);
+    std::vector<std::string> walked;
+    for (const ScpCall& call : db.calls) {
+      if (call.view().find(wanted) != std::string_view::npos) walked.emplace_back(call.view());
+    }
+    ASSERT_EQ(Containing(db, wanted), walked) << wanted;
+  }
+}
+
+TEST(ScpLoadFileTest, RefusesWhatIsNoFileAndReadsOne) {
+  testing::TempDir dir;
+  EXPECT_EQ(LoadScpFile(dir.path() / "MASTER.SCP").error, "no such file");
+  EXPECT_EQ(LoadScpFile(dir.path()).error, "not a regular file");
+  const auto fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadScpFile(fifo).error, "not a regular file");
+  std::ofstream(dir.path() / "MASTER.SCP") << "# test\nk1ab\n";
+  const ScpLoad load = LoadScpFile(dir.path() / "MASTER.SCP");
+  ASSERT_TRUE(load.database) << load.error;
+  EXPECT_EQ(Calls(*load.database), std::vector<std::string>{"K1AB"});
+  std::ofstream(dir.path() / "BIG.SCP") << std::string(kScpMaxBytes + 10, '\n');
+  EXPECT_EQ(LoadScpFile(dir.path() / "BIG.SCP").error, "larger than 4 MiB");
+}
+
+// The field's file as Debian's hamradio-files installs it (scripts/deps).
+TEST(RealScpFileTest, WellKnownCallsAndTheirNeighbours) {
+  const ScpLoad load = LoadScpFile("/usr/share/hamradio-files/MASTER.SCP");
+  ASSERT_TRUE(load.database) << load.error << " (is hamradio-files installed?)";
+  const ScpDatabase& db = *load.database;
+  EXPECT_GT(db.calls.size(), 80000u);
+  for (const char* call : {"W1AW", "K3LR", "CT1BOH", "9A1A", "OH2BH", "CR3A", "CN3A"}) {
+    EXPECT_TRUE(ScpIndexOf(db, call)) << call;
+  }
+  EXPECT_FALSE(ScpIndexOf(db, "CT1BOHX"));
+  const std::vector<std::string> boh = Containing(db, "BOH");
+  EXPECT_NE(std::find(boh.begin(), boh.end(), "CT1BOH"), boh.end());
+  EXPECT_TRUE(std::is_sorted(boh.begin(), boh.end()));
+  for (const std::string& call : Containing(db, "T1BO")) {
+    EXPECT_NE(call.find("T1BO"), std::string::npos) << call;
+  }
+}
+
+}  // namespace
+}  // namespace miru
