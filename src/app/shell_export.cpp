@@ -31,7 +31,7 @@ constexpr BandIndex kStartUpBand = 4;
 // An --output naming one of the contest's own files would replace it with the export.
 void RefuseContestFileAsOutput(Machine& machine, const std::string& baseName,
                                const std::filesystem::path& output) {
-  for (const char* extension : {".PAR", ".LOG", ".NOT", ".LCK"}) {
+  for (const char* extension : {".PAR", ".LOG", ".NOT", ".LCK", ".JNL"}) {
     std::error_code ec;
     const std::filesystem::path own = machine.PathOf(baseName + extension);
     if (std::filesystem::equivalent(own, output, ec) && !ec)
@@ -75,7 +75,13 @@ ShellOutcome RunExport(const Options& options, Machine& machine) {
     std::uint32_t workedTicks = 0;
     AllocateLog(log, machine.LargestFreeBlock());
     ReadStationParams(machine.PathOf(name + ".PAR"), station, workedTicks);
-    if (machine.FileExists(name + ".LOG")) LoadLogFile(log, book, machine.PathOf(name + ".LOG"));
+    if (machine.FileExists(name + ".LOG")) {
+      // A store that a crash cut short counts as the program will complete it; the export
+      // itself writes nothing but its file.
+      const std::optional<RecordSpan> pending =
+          PendingStore(machine.PathOf(name + ".LOG"), machine.PathOf(name + ".JNL"));
+      LoadLogFile(log, book, machine.PathOf(name + ".LOG"), pending ? &*pending : nullptr);
+    }
     log.at(log.next).band = BandTable[kStartUpBand];
 
     const ScoreTotals totals = ScoreTotalsOf(book);
