@@ -16,6 +16,7 @@
 #include "logging/statistics.h"
 #include "contestlog/log_fixture.h"
 #include "support/program_driver.h"
+#include "support/shell_run.h"
 
 namespace miru {
 namespace {
@@ -197,6 +198,15 @@ TEST(ClaimedScore, AStoreCutShortIsCompletedAtTheNextStart) {
 
     Contest again(old);
     again.dir.Write("T.JNL", d.dir.Read("T.JNL"));
+    // An export from the shell counts the store as the program will complete it, and leaves
+    // the files to the program.
+    const testing::ProcessResult exported =
+        testing::RunMiruIn(again.dir.path(), {"--export", "cabrillo", "T", "--power", "100"});
+    EXPECT_EQ(exported.status, 0) << exported.output;
+    EXPECT_NE(exported.output.find("5 contacts, claimed score 14"), std::string::npos)
+        << exported.output;
+    EXPECT_EQ(again.dir.Read("T.LOG"), old);
+    EXPECT_EQ(again.dir.Read("T.JNL"), d.dir.Read("T.JNL"));
     again.keys.Then([&] {
       EXPECT_FALSE(again.dir.Exists("T.JNL"));
       EXPECT_EQ(again.PanelRow(4), "20    5   2     7");
