@@ -173,6 +173,32 @@ TEST(ClaimedScore, TheHelpOnALoggedContactGoesBackToItsCallField) {
   d.Run();
 }
 
+// A change not finished is no part of the log: leaving the contact puts it back as stored, on
+// the screen too, and the quit writes the contact as stored.
+TEST(ClaimedScore, AChangeLeftUnfinishedIsDroppedWhenTheContactIsLeftOrTheProgramQuits) {
+  for (const bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "quit on it" : "left with Down");
+    const std::string log = FiveOn20();
+    Contest d(log);
+    d.keys.Extended(key::kUp).Extended(key::kUp);  // contact 4, on row 4
+    for (int i = 0; i < 4; ++i) d.keys.Key(key::kBackspace);
+    d.keys.Type("DL4X\r");  // resolved: a new country with 3 points, shown but not stored
+    d.keys.Then([&] { EXPECT_EQ(d.Row(kLogWindowY1 + 3, 45, 45), "3"); });
+    if (quit) {
+      d.Quit();
+    } else {
+      d.keys.Extended(key::kDown).Then([&] {
+        EXPECT_EQ(d.session().log.at(4).call, "EA4X");
+        EXPECT_EQ(d.Row(kLogWindowY1 + 3, 15, 19), "EA4X ");
+        EXPECT_EQ(d.Row(kLogWindowY1 + 3, 45, 45), "1");
+        EXPECT_EQ(d.PanelRow(4), "20    5   1     5");
+      });
+      d.Run();
+    }
+    EXPECT_EQ(d.dir.Read("T.LOG"), log);
+  }
+}
+
 // An edit is stored through a journal first: when the LOG file cannot take the records (here
 // it has become a folder), the journal holds the whole edit, and the next start completes it
 // over a LOG file that got none or only part of it.

@@ -22,7 +22,7 @@ namespace miru {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kSeeds = 3, kActionsPerSeed = 600;
+constexpr int kSeeds = 4, kActionsPerSeed = 1500;
 #else
 constexpr int kSeeds = 12, kActionsPerSeed = 1500;
 #endif
