@@ -81,6 +81,11 @@ std::optional<RecordSpan> PendingStore(const std::filesystem::path& log,
                                        const std::filesystem::path& journal) {
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(journal, ec))) return std::nullopt;
+  // Longer than any journal: not read into memory at all.
+  const std::uintmax_t size = std::filesystem::file_size(journal, ec);
+  if (ec || size > kHeaderSize + std::uintmax_t{kMostRecords} * kQsoRecordSize + kChecksumSize) {
+    return std::nullopt;
+  }
   std::optional<RecordSpan> span = DecodeJournal(ReadWholeFile(journal, "LoadLogFile"));
   // A store rewrites records the file has; a journal that starts beyond them (or with no LOG
   // file at all) belongs to no store of this file.
