@@ -95,9 +95,8 @@ void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& p
   }
   ApplyLoadRules(book, log, n);
   // What the rule leaves is what the quit writes back.
-  log.stored.clear();
-  log.stored.reserve(static_cast<std::size_t>(n));
-  for (int i = 1; i <= n; ++i) log.stored.push_back(EncodeQso(log.at(i)));
+  log.stored.resize(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) log.stored[static_cast<std::size_t>(i - 1)] = EncodeQso(log.at(i));
   log.next = n + 1;
   log.at(log.next).reportSent = "59";
   log.at(log.next).reportReceived = "59";
