@@ -11,10 +11,10 @@
 
 #include "contestlog/band_book.h"
 #include "contestlog/contest_log.h"
+#include "contestlog/log_fixture.h"
 #include "contestlog/qso_record.h"
 #include "display/console.h"
 #include "logging/statistics.h"
-#include "contestlog/log_fixture.h"
 #include "support/program_driver.h"
 #include "support/shell_run.h"
 

@@ -30,9 +30,9 @@ constexpr int kSeeds = 12, kActionsPerSeed = 1500;
 constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n";
 
 // Calls of a few countries, with their duplicates, CT stations, a portable and an unknown.
-constexpr std::array kCalls = {"EA1AA", "EA3QQ", "DL1AA", "DL2BB", "F5XX",  "G4AA",
-                               "CT1ABC", "CT2XYZ", "I2AA", "W1AW", "EA8AB", "CT3FN",
-                               "DL1AA/P", "QQ9ZZ", "EA1AA", "JA1AA"};
+constexpr std::array kCalls = {"EA1AA",   "EA3QQ",  "DL1AA", "DL2BB", "F5XX",  "G4AA",
+                               "CT1ABC",  "CT2XYZ", "I2AA",  "W1AW",  "EA8AB", "CT3FN",
+                               "DL1AA/P", "QQ9ZZ",  "EA1AA", "JA1AA"};
 constexpr std::array kExchanges = {"1", "12", "123", "LX", "PT", "BR", "XY", "L", "LXA", ""};
 
 std::string PanelRowOf(const BandBook& book, BandIndex b) {
@@ -160,9 +160,9 @@ class KeySession {
       if (problem.empty()) return;
       std::string keys;
       for (const std::string& k : recent_) keys += k + " ";
-      failure_ = "seed " + std::to_string(seed_) + " (replay with MIRU_SEED=" +
-                 std::to_string(seed_) + "), key " + std::to_string(step) + ": " + problem +
-                 "\n  keys before it: " + keys;
+      failure_ = "seed " + std::to_string(seed_) +
+                 " (replay with MIRU_SEED=" + std::to_string(seed_) + "), key " +
+                 std::to_string(step) + ": " + problem + "\n  keys before it: " + keys;
       throw ScriptEnded();
     });
   }

@@ -76,7 +76,8 @@ TEST(LogJournal, AStoreWritesTheRecordsInPlaceAndLeavesNoJournal) {
   Folder f;
   f.dir.Write("T.LOG", f.three);
   WriteThroughJournal(f.log, f.journal, TwoRecordsFrom2());
-  EXPECT_EQ(f.dir.Read("T.LOG"), f.three.substr(0, kQsoRecordSize) + AsString(TwoRecordsFrom2().bytes));
+  EXPECT_EQ(f.dir.Read("T.LOG"),
+            f.three.substr(0, kQsoRecordSize) + AsString(TwoRecordsFrom2().bytes));
   EXPECT_FALSE(f.dir.Exists("T.JNL"));
 }
 
@@ -100,9 +101,9 @@ TEST(LogJournal, StartUpCompletesAWholeJournalAndDropsAnyOther) {
     f.dir.Write("T.LOG", f.three);
     f.dir.Write("T.JNL", AsString(c.journal));
     CompletePendingStore(f.log, f.journal);
-    EXPECT_EQ(f.dir.Read("T.LOG"), c.applied ? f.three.substr(0, kQsoRecordSize) +
-                                                   AsString(TwoRecordsFrom2().bytes)
-                                             : f.three);
+    EXPECT_EQ(f.dir.Read("T.LOG"),
+              c.applied ? f.three.substr(0, kQsoRecordSize) + AsString(TwoRecordsFrom2().bytes)
+                        : f.three);
     EXPECT_FALSE(f.dir.Exists("T.JNL"));
   }
 
