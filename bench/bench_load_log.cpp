@@ -96,7 +96,11 @@ void TimeLoads(benchmark::State& state, Load load) {
   state.SetLabel("3000 contacts");
 }
 
-void BM_LoadLogFile(benchmark::State& state) { TimeLoads(state, LoadLogFile); }
+void BM_LoadLogFile(benchmark::State& state) {
+  TimeLoads(state, [](ContestLog& log, BandBook& book, const std::filesystem::path& path) {
+    LoadLogFile(log, book, path);
+  });
+}
 // The part of LoadLogFile that indexes the calls for the duplicate check and the live list.
 void BM_CallIndexOfLoadedLog(benchmark::State& state) {
   const LogOnShm file;

@@ -6,6 +6,7 @@
 #include "app/startup_messages.h"
 #include "contestlog/band_book.h"
 #include "contestlog/contest_log.h"
+#include "contestlog/log_journal.h"
 #include "contestlog/scp_database.h"
 #include "display/machine.h"
 #include "display/runtime_error.h"
@@ -69,7 +70,11 @@ ShellOutcome RunCheckCalls(const Options& options, Machine& machine) {
     ContestLog log;
     BandBook book;
     AllocateLog(log, machine.LargestFreeBlock());
-    if (machine.FileExists(name + ".LOG")) LoadLogFile(log, book, machine.PathOf(name + ".LOG"));
+    if (machine.FileExists(name + ".LOG")) {
+      const std::optional<RecordSpan> pending =
+          PendingStore(machine.PathOf(name + ".LOG"), machine.PathOf(name + ".JNL"));
+      LoadLogFile(log, book, machine.PathOf(name + ".LOG"), pending ? &*pending : nullptr);
+    }
 
     ShellOutcome outcome;
     const std::vector<int> unknown = ContactsWithUnknownCalls(log, *scp.database);

@@ -10,7 +10,7 @@
 namespace miru {
 
 void RefuseUnsafeContestFiles(Machine& machine, const std::string& baseName) {
-  for (const char* extension : {".PAR", ".LOG", ".NOT", ".FRQ"}) {
+  for (const char* extension : {".PAR", ".LOG", ".NOT", ".FRQ", ".JNL"}) {
     const std::string name = baseName + extension;
     struct stat st {};
     // lstat: a link is refused whatever it points to, since the quit would replace it by a

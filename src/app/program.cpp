@@ -182,6 +182,8 @@ void Program::StartUp(const std::vector<std::string>& args) {
   if (s.machine.FileExists(s.parName())) {
     ReadStationParams(s.machine.PathOf(s.parName()), s.station, s.clock.workedTicks);
     s.clock.parSavedAt = s.machine.PeriodicTicks();
+    // Under the lock: an edit whose store a crash cut short is completed first.
+    CompletePendingStore(s.logPath(), s.logFiles().journal);
     if (s.machine.FileExists(s.logName())) {
       LoadLogFile(s.log, s.book, s.logPath());
       ShowLogTail(s);

@@ -5,6 +5,7 @@
 #include "app/contest_files.h"
 #include "app/startup_messages.h"
 #include "contestlog/band_tables.h"
+#include "contestlog/log_journal.h"
 #include "countries/country_file.h"
 #include "display/machine.h"
 #include "display/runtime_error.h"
@@ -27,7 +28,7 @@ constexpr BandIndex kStartUpBand = 4;
 // An --output naming one of the contest's own files would replace it with the export.
 void RefuseContestFileAsOutput(Machine& machine, const std::string& baseName,
                                const std::filesystem::path& output) {
-  for (const char* extension : {".PAR", ".LOG", ".NOT", ".LCK", ".FRQ"}) {
+  for (const char* extension : {".PAR", ".LOG", ".NOT", ".LCK", ".FRQ", ".JNL"}) {
     std::error_code ec;
     const std::filesystem::path own = machine.PathOf(baseName + extension);
     if (std::filesystem::equivalent(own, output, ec) && !ec)
@@ -68,8 +69,14 @@ ShellOutcome WithShellContest(const Options& options, Machine& machine, std::str
 
     AllocateLog(contest.log, machine.LargestFreeBlock());
     ReadStationParams(machine.PathOf(name + ".PAR"), contest.station, contest.workedTicks);
-    if (machine.FileExists(name + ".LOG"))
-      LoadLogFile(contest.log, contest.book, machine.PathOf(name + ".LOG"));
+    if (machine.FileExists(name + ".LOG")) {
+      // A store that a crash cut short counts as the program will complete it; the shell
+      // itself writes nothing but its file.
+      const std::optional<RecordSpan> pending =
+          PendingStore(machine.PathOf(name + ".LOG"), machine.PathOf(name + ".JNL"));
+      LoadLogFile(contest.log, contest.book, machine.PathOf(name + ".LOG"),
+                  pending ? &*pending : nullptr);
+    }
     contest.log.at(contest.log.next).band = BandTable[kStartUpBand];
     return {0, write(contest), {}};
   } catch (const ProgramExit& exit) {

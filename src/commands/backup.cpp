@@ -14,7 +14,7 @@ void BackupToDriveA(Session& s) {
     ShowMessageLine(s.con, 19, "     Drive A: not ready    !");
     return;
   }
-  ReplaceFile(*drive / s.logName(), LogFileBytes(s.log), "BackupToDriveA");
+  ReplaceFile(*drive / s.logName(), StoredLogBytes(s.log), "BackupToDriveA");
   ReplaceFile(*drive / s.parName(), WriteStationParams(s.station, s.clock.workedTicks),
               "BackupToDriveA");
   ShowMessageLine(s.con, 19, " Contest-log saved to drive A: !");

@@ -10,7 +10,7 @@ namespace miru {
 
 void SaveContestFiles(Session& s) {
   SaveStationParams(s.parPath(), s.station, s.clock.workedTicks);
-  ReplaceFile(s.logPath(), LogFileBytes(s.log), "Quit");
+  ReplaceFile(s.logPath(), StoredLogBytes(s.log), "Quit");
 }
 
 void ConfirmQuit(Session& s) {

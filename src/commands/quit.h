@@ -9,7 +9,8 @@ struct Session;
 void ConfirmQuit(Session& s);
 
 // The files written at quit, each replaced whole and safely: the PAR file with the worked time,
-// and the LOG file with contacts 1 to next - 1.
+// and the LOG file with contacts 1 to next - 1 as they were last stored (a change not finished
+// is no part of it).
 void SaveContestFiles(Session& s);
 
 }  // namespace miru

@@ -48,6 +48,7 @@ FixedText<4> ContactNumberText(int index) {
 
 void AllocateLog(ContestLog& log, std::uint64_t freeBytes) {
   log.slots.clear();
+  log.stored.clear();
   log.callIndex = {};
   log.capacity = CapacityFor(freeBytes);
   EnsureSlots(log);
@@ -55,7 +56,8 @@ void AllocateLog(ContestLog& log, std::uint64_t freeBytes) {
   log.next = 1;
 }
 
-void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& path) {
+void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& path,
+                 const RecordSpan* pending) {
   const std::string op = OperationName("LoadLogFile", path);
   FileReader file(path, "LoadLogFile");
   // Every stored contact gets a slot, even beyond the capacity: the log is then full and
@@ -84,7 +86,17 @@ void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& p
     }
     std::memmove(block.data(), record, held);
   }
+  if (pending != nullptr) {
+    const int last = std::min(pending->first + pending->count() - 1, n);
+    for (int i = pending->first; i <= last; ++i) {
+      log.at(i) = DecodeQso(pending->bytes.data() +
+                            static_cast<std::size_t>(i - pending->first) * kQsoRecordSize);
+    }
+  }
   ApplyLoadRules(book, log, n);
+  // What the rule leaves is what the quit writes back.
+  log.stored.resize(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) log.stored[static_cast<std::size_t>(i - 1)] = EncodeQso(log.at(i));
   log.next = n + 1;
   log.at(log.next).reportSent = "59";
   log.at(log.next).reportReceived = "59";
@@ -95,28 +107,80 @@ void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& p
   RefreshCallIndex(log, n, 0);
 }
 
-void WriteQso(const ContestLog& log, int index, const std::filesystem::path& path) {
+void WriteQso(ContestLog& log, int index, const std::filesystem::path& path) {
   // The entry line of a full log has no place in the file; writing it would add a contact
   // that the log cannot hold.
   if (index < 1 || index > log.capacity) return;
   const QsoBytes bytes = EncodeQso(log.at(index));
   WriteBytesAt(path, static_cast<std::uint64_t>(index - 1) * kQsoRecordSize, bytes, "WriteQso");
-}
-
-std::vector<QsoBytes> SnapshotRecords(const ContestLog& log) {
-  std::vector<QsoBytes> records;
-  const int last = std::min(log.next - 1, static_cast<int>(log.capacity));
-  records.reserve(static_cast<std::size_t>(std::max(last, 0)));
-  for (int i = 1; i <= last; ++i) records.push_back(EncodeQso(log.at(i)));
-  return records;
-}
-
-void WriteChangedQsos(const ContestLog& log, const std::vector<QsoBytes>& before, int except,
-                      const std::filesystem::path& path) {
-  for (std::size_t k = 0; k < before.size(); ++k) {
-    const int index = static_cast<int>(k) + 1;
-    if (index != except && EncodeQso(log.at(index)) != before[k]) WriteQso(log, index, path);
+  if (log.stored.size() < static_cast<std::size_t>(index)) {
+    log.stored.resize(static_cast<std::size_t>(index), bytes);
   }
+  log.stored[static_cast<std::size_t>(index - 1)] = bytes;
+}
+
+QsoRecord StoredRecord(const ContestLog& log, int index) {
+  if (index < 1 || static_cast<std::size_t>(index) > log.stored.size()) return log.at(index);
+  return DecodeQso(log.stored[static_cast<std::size_t>(index - 1)].data());
+}
+
+bool PutBackUnstored(ContestLog& log, int index) {
+  if (index < 1 || index >= log.next || static_cast<std::size_t>(index) > log.stored.size()) {
+    return false;
+  }
+  const QsoBytes& stored = log.stored[static_cast<std::size_t>(index - 1)];
+  if (EncodeQso(log.at(index)) == stored) return false;
+  const bool callChanged = log.at(index).call != DecodeQso(stored.data()).call;
+  log.at(index) = DecodeQso(stored.data());
+  if (callChanged) NoteCallChanged(log, index);
+  return true;
+}
+
+void StoreChangedContacts(ContestLog& log, const LogFiles& files) {
+  const int last = std::min(log.next - 1, static_cast<int>(log.capacity));
+  int first = 0, lastChanged = 0;
+  for (int i = 1; i <= last; ++i) {
+    const bool changed = static_cast<std::size_t>(i) > log.stored.size() ||
+                         EncodeQso(log.at(i)) != log.stored[static_cast<std::size_t>(i - 1)];
+    if (!changed) continue;
+    if (first == 0) first = i;
+    lastChanged = i;
+  }
+  if (first == 0) return;
+  // One span from the first changed record to the last: the records between are unchanged.
+  RecordSpan span;
+  span.first = first;
+  std::vector<QsoBytes> records;
+  for (int i = first; i <= lastChanged; ++i) {
+    records.push_back(EncodeQso(log.at(i)));
+    span.bytes.insert(span.bytes.end(), records.back().begin(), records.back().end());
+  }
+  if (static_cast<std::size_t>(first) > log.stored.size()) {
+    // Only new records at the file's end: a crash can cut off no more than the unfinished tail.
+    WriteBytesAt(files.log, static_cast<std::uint64_t>(first - 1) * kQsoRecordSize, span.bytes,
+                 "WriteQso");
+  } else {
+    WriteThroughJournal(files.log, files.journal, span);
+  }
+  if (log.stored.size() < static_cast<std::size_t>(lastChanged)) {
+    log.stored.resize(static_cast<std::size_t>(lastChanged));
+  }
+  for (int i = first; i <= lastChanged; ++i) {
+    log.stored[static_cast<std::size_t>(i - 1)] = records[static_cast<std::size_t>(i - first)];
+  }
+}
+
+std::vector<std::uint8_t> StoredLogBytes(const ContestLog& log) {
+  std::vector<std::uint8_t> bytes;
+  const int last = std::min(log.next - 1, static_cast<int>(log.capacity));
+  bytes.reserve(static_cast<std::size_t>(std::max(last, 0)) * kQsoRecordSize);
+  for (int i = 1; i <= last; ++i) {
+    const QsoBytes record = static_cast<std::size_t>(i) <= log.stored.size()
+                                ? log.stored[static_cast<std::size_t>(i - 1)]
+                                : EncodeQso(log.at(i));
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
 }
 
 std::vector<std::uint8_t> LogFileBytes(const ContestLog& log) {

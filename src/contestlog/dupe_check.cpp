@@ -92,6 +92,18 @@ FixedText<14> NormaliseCall(std::string_view call) {
   return FixedText<14>(std::string_view(text, size));
 }
 
+bool IsDuplicateBefore(ContestLog& log, int index, std::string_view call, std::string_view band) {
+  const FixedText<14> wanted = NormaliseCall(Cut(call, 14));
+  const int last = std::min(index - 1, static_cast<int>(log.slots.size()) - 1);
+  if (last < 1 || wanted.empty()) return false;
+  RefreshCallIndex(log, last, log.current);
+  for (int i : ContactsWithNormalisedCall(log.callIndex, wanted, last)) {
+    const QsoRecord& qso = log.at(i);
+    if (BandIndexOf(qso.band) != 0 && qso.band == Cut(band, 3)) return true;
+  }
+  return false;
+}
+
 bool CheckDupe(Console& con, ContestLog& log, const BandBook& book, const LogView& view,
                std::string_view call, std::string_view band) {
   const std::string_view givenCall = Cut(call, 14);

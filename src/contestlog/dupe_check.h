@@ -22,6 +22,10 @@ constexpr int kInfoWindowX1 = 1, kInfoWindowY1 = 19, kInfoWindowX2 = 61, kInfoWi
 bool CheckDupe(Console& con, ContestLog& log, const BandBook& book, const LogView& view,
                std::string_view call, std::string_view band);
 
+// Whether a contact before `index` has the call on the band: the answer of CheckDupe for the
+// current contact, without the window.
+bool IsDuplicateBefore(ContestLog& log, int index, std::string_view call, std::string_view band);
+
 // The call as compared for duplicates: a "/" in position 2 to 4 is dropped, one in position 5
 // or later is dropped with all that follows it.
 FixedText<14> NormaliseCall(std::string_view call);

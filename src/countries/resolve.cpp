@@ -83,6 +83,14 @@ void ResolveCountryPlainScan(const PrefixTable& table, const QsoRecord& qso,
   Answer(found, qso, countryPrefix, points);
 }
 
+void ResolveInto(const PrefixTable& table, QsoRecord& qso) {
+  FixedText<6> country;
+  std::uint8_t points = 0;
+  ResolveCountry(table, qso, country, points);
+  qso.countryPrefix = country.view();
+  qso.points = points;
+}
+
 CountryResolver ResolverFor(const PrefixTable& table) {
   return [&table](const QsoRecord& qso, FixedText<6>& countryPrefix, std::uint8_t& points) {
     ResolveCountry(table, qso, countryPrefix, points);

@@ -29,6 +29,9 @@ void ResolveCountry(const PrefixTable& table, const QsoRecord& qso, FixedText<6>
 void ResolveCountryPlainScan(const PrefixTable& table, const QsoRecord& qso,
                              FixedText<6>& countryPrefix, std::uint8_t& points);
 
+// Sets the record's country prefix and points from its call.
+void ResolveInto(const PrefixTable& table, QsoRecord& qso);
+
 // The resolver the recount of the log calls.
 CountryResolver ResolverFor(const PrefixTable& table);
 

@@ -233,3 +233,15 @@ void ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t
 }
 
 }  // namespace miru
+
+namespace miru {
+
+void RemoveFile(const std::filesystem::path& path, std::string_view op) {
+  if (::unlink(path.c_str()) != 0) {
+    if (errno == ENOENT) return;
+    RaiseFileError(FileAccess::Write, Address(op, path));
+  }
+  SyncDirectory(path.parent_path());
+}
+
+}  // namespace miru

@@ -56,3 +56,11 @@ inline void ReplaceFile(const std::filesystem::path& path, std::string_view byte
 }
 
 }  // namespace miru
+
+namespace miru {
+
+// Removes the file, and the removal is on the device when it returns; a file that is not there
+// is no error.
+void RemoveFile(const std::filesystem::path& path, std::string_view op);
+
+}  // namespace miru

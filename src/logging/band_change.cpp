@@ -1,10 +1,14 @@
 #include "logging/band_change.h"
 
 #include "contestlog/contest_log.h"
+#include "contestlog/dupe_check.h"
 #include "contestlog/log_view.h"
+#include "countries/resolve.h"
 #include "display/console.h"
+#include "logging/log_window.h"
 #include "logging/session.h"
 #include "logging/statistics.h"
+#include "logging/stored_contact.h"
 
 namespace miru {
 
@@ -44,11 +48,24 @@ void ChangeBand(Session& s, std::uint8_t scan) {
     SetEntryLineBand(s, EntryBandAfter(s.currentBand, scan));
     return;
   }
+  PutBackCurrentContact(s);
   QsoRecord& qso = s.log.currentRecord();
   const BandIndex band = BandIndexOf(qso.band);
   const BandIndex moved = LoggedBandAfter(band, scan);
-  // The counts follow when the contact is stored again and the log recounted.
-  if (moved != band) qso.band = BandTable[static_cast<std::size_t>(moved)].view();
+  if (moved == band) return;
+  const int x = s.con.WhereX(), y = s.con.WhereY();
+  // Stored at once and scored as finishing it on the new band would: resolved again, nothing
+  // for a duplicate of an earlier contact there, the log recounted. Left unstored, the moved
+  // record would keep its old band's country mark and points for the next start to trust.
+  qso.band = BandTable[static_cast<std::size_t>(moved)].view();
+  ResolveInto(s.prefixes, qso);
+  if (s.log.current > 1 && IsDuplicateBefore(s.log, s.log.current, qso.call, qso.band)) {
+    qso.points = 0;
+  }
+  RecountLog(s.book, s.log, s.log.current, ResolverFor(s.prefixes), s.logScreen());
+  DrawLogRow(s.con, s.log, s.log.current, s.view.currentRow);
+  s.con.GotoXY(x, y);
+  StoreAndRefresh(s);
 }
 
 }  // namespace miru

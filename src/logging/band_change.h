@@ -1,7 +1,7 @@
 #pragma once
 // Moving the entry line or a logged contact to another band with the band keys. The entry
 // line cycles through 80 to 10 m and the statistics panel follows at once; a logged contact
-// cycles through all six bands and stays counted on its old band until it is stored again.
+// cycles through all six bands and is stored and recounted on its new band at once.
 
 #include <cstdint>
 

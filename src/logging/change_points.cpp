@@ -7,6 +7,7 @@
 #include "logging/cursor.h"
 #include "logging/session.h"
 #include "logging/statistics.h"
+#include "logging/stored_contact.h"
 
 namespace miru {
 
@@ -16,12 +17,10 @@ constexpr std::uint8_t kMostPoints = 9;
 }  // namespace
 
 void ChangePoints(Session& s, int index) {
+  // The points change on the contact as stored and counted, and are stored at once.
+  PutBackCurrentContact(s);
   QsoRecord& qso = s.log.at(index);
-  const BandIndex band = BandIndexOf(qso.band);
-  // A contact on no known band has no total to follow.
-  std::int32_t unused = 0;
-  std::int32_t& bandTotal =
-      band == 0 ? unused : s.book.totals[static_cast<std::size_t>(band)].pointTotal;
+  const std::uint8_t counted = qso.points;
   SetHalfBlockCursor(s.con);
   for (;;) {
     s.con.GotoXY(kPointsColumn, s.view.currentRow);
@@ -30,17 +29,17 @@ void ChangePoints(Session& s, int index) {
       const std::uint8_t scan = s.con.ReadKey();
       if (scan == key::kUp && qso.points < kMostPoints) {
         ++qso.points;
-        ++bandTotal;
       } else if (scan == key::kDown && qso.points > 0) {
         --qso.points;
-        --bandTotal;
       }
     }
     s.con.WriteNumber(qso.points);
     if (ch != 0) break;
   }
-  RefreshStatistics(s.con, s.book, s.totals, s.currentBand, s.log.next, s.clock.workedTicks,
-                    static_cast<std::uint16_t>(s.log.next - 1));
+  // A contact on no known band has no total to follow.
+  const BandIndex band = BandIndexOf(qso.band);
+  if (band != 0) s.book.totals[static_cast<std::size_t>(band)].pointTotal += qso.points - counted;
+  StoreAndRefresh(s);
   s.con.GotoXY(kCallColumn, s.view.currentRow);
   SetModeCursor(s.con, s.editor.insertMode);
 }

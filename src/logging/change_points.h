@@ -1,6 +1,6 @@
 #pragma once
-// Ctrl-P on a logged contact: its points up and down with the arrow keys, from 0 to 9, the
-// points total of its band following at once.
+// Ctrl-P on a logged contact: its points up and down with the arrow keys, from 0 to 9; at the
+// end the contact is stored and the points total of its band follows.
 
 namespace miru {
 

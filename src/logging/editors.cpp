@@ -20,6 +20,7 @@
 #include "logging/log_window.h"
 #include "logging/partial_calls.h"
 #include "logging/session.h"
+#include "logging/stored_contact.h"
 #include "logging/voice_keys.h"
 
 namespace miru {
@@ -93,8 +94,11 @@ void SystemTimeAction(Session& s) {
 }
 
 void QsoDateTimeAction(Session& s) {
+  // The time and date change on the contact as stored, and are stored at once.
+  PutBackCurrentContact(s);
   EditQsoDateTime(s.con, s.log.currentRecord());
   SelectLogWindow(s.con);
+  StoreChangedContacts(s.log, s.logFiles());
 }
 
 void HelpAction(Session& s) {
@@ -184,7 +188,8 @@ constexpr std::array kCallExtendedKeys = {
     KeyBinding{key::kF11, When::EntryLine, &WipeAction, ExitWiped},
     KeyBinding{key::kAltT, When::Always, &SystemTimeAction, ExitRedisplay},
     KeyBinding{key::kAltF, When::Logged, &QsoDateTimeAction, ExitRedisplay},
-    KeyBinding{key::kAltH, When::Always, &HelpAction, ExitBack},
+    // Back to the call field: leaving it as Tab does would resolve the contact again.
+    KeyBinding{key::kAltH, When::Always, &HelpAction, ExitRedisplay},
     KeyBinding{key::kAltN, When::Always, &NotebookAction, ExitRedisplay},
     KeyBinding{key::kAltM, When::Always, &ScreenSaverAction, ExitNone},
     KeyBinding{key::kAltX, When::Always, nullptr, ExitQuit},
@@ -405,7 +410,10 @@ class FieldEditor {
 
   void Apply(const KeyBinding* binding) {
     if (binding == nullptr || !Holds(binding->when, s_.log)) return;
+    const int from = s_.log.current;
     if (binding->action != nullptr) binding->action(s_);
+    // A contact left without being finished keeps what is stored of it.
+    if (s_.log.current != from) PutBackLeftContact(s_, from);
     exit_ = binding->exit;
   }
 

@@ -79,14 +79,6 @@ bool RefusedAsFull(Session& s) {
   return true;
 }
 
-void ResolveInto(Session& s, QsoRecord& qso) {
-  FixedText<6> country;
-  std::uint8_t points = 0;
-  ResolveCountry(s.prefixes, qso, country, points);
-  qso.countryPrefix = country.view();
-  qso.points = points;
-}
-
 Step LineStep(Session& s, EditorExitCode& callExit) {
   QsoRecord& qso = s.log.currentRecord();
   if (OnEntryLine(s)) {
@@ -129,7 +121,7 @@ Step CallStep(Session& s, EditorExitCode callExit, CheckedCall& checked) {
   }
   if (RefusedAsFull(s)) return Step::Line;
 
-  ResolveInto(s, qso);
+  ResolveInto(s.prefixes, qso);
   checked = CheckedCall{s.log.current, qso.call};
   if (OnEntryLine(s)) {
     MarkNeededBands(s.book, qso.countryPrefix);
@@ -259,7 +251,6 @@ Step Finish(Session& s) {
     WriteField(s, 9, qso.time);
   }
   s.con.GotoXY(46, s.view.currentRow);
-  std::vector<QsoBytes> beforeRecount;
   if (isNew) {
     ++totals.qsoCount;
     if (CheckCountryMult(s.book, s.log, index, qso.countryPrefix, MultAction::Add)) {
@@ -268,15 +259,17 @@ Step Finish(Session& s) {
       s.con.Write(std::string(6, ' '));
     }
   } else {
-    beforeRecount = SnapshotRecords(s.log);
     RecountLog(s.book, s.log, index, ResolverFor(s.prefixes), s.logScreen());
   }
   WritePoints(s, qso);
   const bool scrolls = s.view.currentRow == kLogRows;
   s.con.LineEnd();
 
-  WriteQso(s.log, index, s.logPath());
-  WriteChangedQsos(s.log, beforeRecount, index, s.logPath());
+  if (isNew) {
+    WriteQso(s.log, index, s.logPath());
+  } else {
+    StoreChangedContacts(s.log, s.logFiles());
+  }
   KeepContactFrequency(s, index, isNew);
   SaveWorkedTimeIfDue(s);
   RefreshStatistics(s.con, s.book, s.totals, s.currentBand, s.log.next, s.clock.workedTicks,

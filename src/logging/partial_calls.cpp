@@ -118,12 +118,15 @@ void PartialCallCheck(Session& s, std::string_view call) {
     if (i == s.log.current) continue;
     const QsoRecord& qso = s.log.at(i);
     if (!CallContains(qso, call)) continue;
+    // A full page waits only when there is more to show: the last page stays without a wait.
+    if (listed > 0 && listed % kLinesPerPage == 0) {
+      const std::uint8_t ch = con.ReadKey();
+      if (ch == 0) con.ReadKey();
+      con.ClearWindow();
+      if (ch == key::kEsc) break;
+    }
     WriteCheckLine(con, qso);
-    if (++listed % kLinesPerPage != 0) continue;
-    const std::uint8_t ch = con.ReadKey();
-    if (ch == 0) con.ReadKey();
-    con.ClearWindow();
-    if (ch == key::kEsc) break;
+    ++listed;
   }
   SelectLogWindow(con);
 }

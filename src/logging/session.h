@@ -89,9 +89,11 @@ struct Session {
   std::string parName() const { return baseName + ".PAR"; }
   std::string logName() const { return baseName + ".LOG"; }
   std::string notName() const { return baseName + ".NOT"; }
+  std::string journalName() const { return baseName + ".JNL"; }
   std::filesystem::path logPath() const { return machine.PathOf(logName()); }
   std::filesystem::path frqPath() const { return machine.PathOf(baseName + ".FRQ"); }
   std::filesystem::path parPath() const { return machine.PathOf(parName()); }
+  LogFiles logFiles() const { return LogFiles{logPath(), machine.PathOf(journalName())}; }
   LogScreen logScreen() { return LogScreen{con, view}; }
 };
 

@@ -45,7 +45,7 @@ struct Contest : testing::ProgramDriver {
   }
 };
 
-TEST(BandKeys, ContactsGoOnTheBandsChosenAndAMovedContactCountsWhenStoredAgain) {
+TEST(BandKeys, ContactsGoOnTheBandsChosenAndAMovedContactCountsOnItsNewBandAtOnce) {
   Contest d;
   // Spain scores 1 point off 80 and 40 m; the shipped country file gives the others 3.
   d.Type("EA1AAA", "1");  // 20 m, where a new contest starts
@@ -62,14 +62,14 @@ TEST(BandKeys, ContactsGoOnTheBandsChosenAndAMovedContactCountsWhenStoredAgain) 
     EXPECT_EQ(d.PanelRow(5), "15    1   1     3");
     EXPECT_EQ(d.Attr(63, kStatsY1 + 5 + 4), 0x6F) << "15 m highlighted";
   });
-  // Contact 1 moved from 20 m to 15 m: its row shows it at once, the panel not yet.
+  // Contact 1 moved from 20 m to 15 m: its row and the panel show it at once.
   d.keys.Extended(key::kUp).Extended(key::kUp).Extended(key::kUp).Extended(key::kUp);
   d.keys.Extended(key::kAltF2).Extended(key::kAltF1).Extended(key::kAltF1);
   d.keys.Then([&] {
     EXPECT_EQ(d.session().log.current, 1);
     EXPECT_EQ(d.Row(7, 30, 32), "15 ");
-    EXPECT_EQ(d.PanelRow(4), "20    1   1     1");
-    EXPECT_EQ(d.PanelRow(5), "15    1   1     3");
+    EXPECT_EQ(d.PanelRow(4), "20    0   0     0");
+    EXPECT_EQ(d.PanelRow(5), "15    2   2     4");
   });
   d.keys.Key(key::kEnter).Key(key::kEnter).Key(key::kEnter).Key(key::kEnter);
   d.Run();
@@ -109,8 +109,8 @@ TEST(BandKeys, AltHShowsTheHelpAndEscGoesBackToTheLog) {
   d.Run();
   EXPECT_TRUE(d.program->console().popups().empty());
   EXPECT_EQ(d.Row(1, 63, 68), "TIME -");
-  // Alt-H leaves the call field as Tab does: the report received is edited next.
-  EXPECT_EQ(d.program->console().WhereX(), 36 + 1);
+  // Back in the call field, still empty.
+  EXPECT_EQ(d.program->console().WhereX(), 14);
 }
 
 TEST(BandKeys, TheKeyThatEndsTheScreenSaverIsTypedIntoTheCallField) {

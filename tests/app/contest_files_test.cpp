@@ -143,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
                 Folder},
         Planted{"LogFifo", "T.LOG",
                 "miru: T.LOG is not a regular file; the contest T is not opened.", Fifo},
-        Planted{"LockLink", "T.LCK", "miru: T.LCK is a link; the contest T is not opened.", Link}),
+        Planted{"LockLink", "T.LCK", "miru: T.LCK is a link; the contest T is not opened.", Link},
+        Planted{"JournalLink", "T.JNL", "miru: T.JNL is a link; the contest T is not opened.",
+                Link},
+        Planted{"JournalFifo", "T.JNL",
+                "miru: T.JNL is not a regular file; the contest T is not opened.", Fifo}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A folder in which the files cannot be replaced is refused at start-up, not at every quit.

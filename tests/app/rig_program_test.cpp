@@ -149,14 +149,12 @@ TEST(RigProgram, ABandFromTheRigWaitsWhileAPopupHasTheKeys) {
     EXPECT_EQ(d.session().currentBand, 4);
     EXPECT_EQ(d.Status().find("kHz"), std::string::npos) << "not drawn into the help";
   });
-  // Alt-H leaves the call field as Tab does: the report editor has the keys after the help.
+  // After the help the call field has the keys again, and there the band follows the rig.
   d.keys.Key(key::kEsc);
   d.keys.Then([&] {
-    EXPECT_EQ(d.EntryBand(), "20 ");
+    EXPECT_EQ(d.EntryBand(), "40 ");
     EXPECT_EQ(d.Status(), "   7050.0 kHz CW!  ");
   });
-  d.keys.Extended(key::kAltW);  // back to the call field
-  d.keys.Then([&] { EXPECT_EQ(d.EntryBand(), "40 "); });
   d.Run();
 }
 

@@ -72,7 +72,7 @@ TEST_F(BrowseKeysTest, BandKeysOnTheEntryLineCycleFrom80To10AndMoveThePanelHighl
   }
 }
 
-TEST_F(BrowseKeysTest, BandKeysOnALoggedContactCycleThroughAllSixBandsAndLeaveTheCounts) {
+TEST_F(BrowseKeysTest, BandKeysOnALoggedContactCycleThroughAllSixBandsAndStoreItAtOnce) {
   struct Case {
     const char* from;
     std::uint8_t scan;
@@ -82,26 +82,31 @@ TEST_F(BrowseKeysTest, BandKeysOnALoggedContactCycleThroughAllSixBandsAndLeaveTh
       {"10 ", key::kAltF1, "160"}, {"160", key::kAltF1, "80 "},    {"160", key::kAltF2, "10 "},
       {"20 ", key::kAltF2, "40 "}, {"20 ", key::kCtrlPgDn, "20 "},
   };
-  s.book.totals[4].qsoCount = 30;
-  s.book.totals[4].pointTotal = 30;
-  const BandBook before = s.book;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.from << " scan " << int{c.scan});
-    Show(5, 5);
     s.log.at(5).band = c.from;
-    const Screen panel = con.screen();
+    StoreChangedContacts(s.log, s.logFiles());
+    Show(5, 5);
+    s.book = BandBook{};
     fe.Extended(c.scan);
     EXPECT_EQ(Call(), ExitPaged);
     EXPECT_EQ(s.log.at(5).band, c.to);
+    EXPECT_EQ(StoredRecord(s.log, 5).band, c.to);
+    EXPECT_EQ(WindowText(5, 29, 31), c.to);
     EXPECT_EQ(s.currentBand, 4) << "the band of new contacts stays";
-    for (BandIndex b = 1; b <= kBandCount; ++b) {
-      EXPECT_EQ(s.book.totals[b].qsoCount, before.totals[b].qsoCount);
-      EXPECT_EQ(s.book.totals[b].pointTotal, before.totals[b].pointTotal);
+    if (std::string_view(c.from) == c.to) {
+      EXPECT_EQ(s.book.totals[4].qsoCount, 0) << "no move, no recount";
+      continue;
     }
-    for (int row = kStatsY1; row <= kStatsY2; ++row) {
-      EXPECT_EQ(ScreenText(con.screen(), row, kStatsX1, kStatsX2),
-                ScreenText(panel, row, kStatsX1, kStatsX2));
-    }
+    // Recounted: the other 29 on 20 m with their point each; the moved call, which this
+    // session's empty country table resolves to nothing, on its new band with none.
+    const BandIndex to = BandIndexOf(c.to);
+    EXPECT_EQ(s.book.totals[to].qsoCount, 1);
+    EXPECT_EQ(s.book.totals[to].pointTotal, 0);
+    EXPECT_EQ(s.book.totals[4].qsoCount, 29);
+    EXPECT_EQ(ScreenText(con.screen(), kStatsY1 + 8, kStatsX1 + 1, kStatsX1 + 17),
+              "20   29   0    29")
+        << "the panel follows at once";
   }
 }
 
@@ -208,6 +213,7 @@ TEST_F(BrowseKeysTest, PointsGoUpToNineAndDownToZeroWithTheirBandsTotal) {
     SCOPED_TRACE(::testing::Message() << c.points << " +" << c.ups << " -" << c.downs);
     Show(5, 5);
     s.log.at(5).points = static_cast<std::uint8_t>(c.points);
+    StoreChangedContacts(s.log, s.logFiles());
     s.book.totals[4].pointTotal = 100;
     s.book.totals[3].pointTotal = 50;
     fe.Key(key::kCtrlP);
@@ -217,6 +223,7 @@ TEST_F(BrowseKeysTest, PointsGoUpToNineAndDownToZeroWithTheirBandsTotal) {
     fe.Key(key::kEsc);
     EXPECT_THROW(Call(), ScriptEnded) << "the call editor goes on";
     EXPECT_EQ(s.log.at(5).points, c.result);
+    EXPECT_EQ(StoredRecord(s.log, 5).points, c.result) << "stored at once";
     EXPECT_EQ(s.book.totals[4].pointTotal, 100 + c.result - c.points);
     EXPECT_EQ(s.book.totals[3].pointTotal, 50);
     EXPECT_EQ(WindowText(5, 44, 44), std::to_string(c.result));

@@ -225,7 +225,7 @@ TEST_F(EditorTest, KeysEndTheEditorsWithTheirCodes) {
       {"CtrlPgDn", true, key::kCtrlPgDn, ExitPaged, kRuns, kRuns},
       {"CtrlF1", true, key::kCtrlF1, ExitPaged, kRuns, kRuns},
       {"CtrlF4", true, key::kCtrlF4, ExitPaged, kRuns, kRuns},
-      {"AltH", true, key::kAltH, ExitBack, kRuns, kRuns},
+      {"AltH", true, key::kAltH, ExitRedisplay, kRuns, kRuns},
       {"AltX", true, key::kAltX, ExitQuit, ExitQuit, ExitQuit},
       {"CtrlP", false, key::kCtrlP, kRuns, kRuns, kRuns},
       {"F1", true, 59, kRuns, kRuns, kRuns},
@@ -429,7 +429,7 @@ TEST_F(EditorTest, HelpAndNotebookEndTheCallEditorWithTheLogWindowCurrent) {
     Disturb(con);
   };
   fe.Extended(key::kAltH);
-  EXPECT_EQ(Call(), ExitBack);
+  EXPECT_EQ(Call(), ExitRedisplay);
   EXPECT_EQ(help, 1);
   EXPECT_EQ(con.windowX1(), kLogWindowX1);
   EXPECT_EQ(con.windowY2(), kLogWindowY2);

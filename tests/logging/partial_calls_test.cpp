@@ -112,6 +112,26 @@ TEST_F(PartialCallsTest, EscAtThePageWaitClearsTheWindowAndStops) {
   for (int line = 1; line <= 7; ++line) EXPECT_EQ(InfoText(line), Blank()) << line;
 }
 
+// A page that holds the last matches stays without a wait, even when it is full.
+TEST_F(PartialCallsTest, TheLastPageStaysWithoutAWaitWhenItIsFull) {
+  for (int n : {6, 12}) {
+    SCOPED_TRACE(::testing::Message() << n << " matches");
+    std::vector<int> matching;
+    for (int i = 1; i <= n; ++i) matching.push_back(i);
+    FillWithMatches(matching);
+    Show(31, 11);
+    for (int page = 1; page < n / 6; ++page) fe.Key(' ');
+    PartialCallCheck(s, "AB");
+    EXPECT_EQ(fe.pending(), 0u);
+    for (int line = 1; line <= 6; ++line) {
+      const int i = n - 6 + line;
+      const std::string shown = ContactNumberText(i).str() + " 1200 AB" + std::to_string(i) + "X";
+      EXPECT_EQ(InfoText(line, 1, static_cast<int>(shown.size())), shown) << line;
+    }
+    EXPECT_EQ(InfoText(7), Blank());
+  }
+}
+
 TEST_F(PartialCallsTest, CheckOnAContactSearchesOnlyTheContactsBeforeIt) {
   FillWithMatches({2, 10, 11, 12});
   Show(10, 10);
