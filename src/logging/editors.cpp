@@ -144,6 +144,8 @@ void PointsAction(Session& s) { ChangePoints(s, s.log.current); }
 void ScpPageAction(Session& s) {
   const std::string_view call = s.log.currentRecord().call.view();
   if (s.scp == nullptr || call.size() < kScpMinText) return;
+  // A first page that shows every call has no second one.
+  if (!s.editor.scpSecondPage && !s.editor.scpMore) return;
   s.editor.scpSecondPage = !s.editor.scpSecondPage;
   LivePartialList(s, call);
 }

@@ -54,6 +54,7 @@ void ListScpCalls(Session& s, std::string_view call, const std::vector<int>& log
   const std::size_t firstPageFree = kListShown - logged.size();
   const std::size_t from = s.editor.scpSecondPage ? firstPageFree : 0;
   const std::size_t to = std::max(from, std::min(found.size(), from + kListShown - place));
+  if (!s.editor.scpSecondPage) s.editor.scpMore = found.size() > to;
   // A call the database does not know leaves the window as the log's calls alone leave it.
   if (found.empty()) return;
   con.TextColor(kScpColour);
@@ -100,6 +101,7 @@ void LivePartialList(Session& s, std::string_view call) {
     logged = ContactsContaining(s.log, call, s.log.next - 1, s.log.current, kListShown);
   }
   const bool scpShown = s.scp != nullptr && call.size() >= kScpMinText;
+  if (!scpShown) s.editor.scpMore = false;
   std::size_t place = 0;
   if (!(scpShown && s.editor.scpSecondPage)) {
     for (int i : logged) WriteListed(con, place++, s.log.at(i).call);

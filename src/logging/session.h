@@ -44,6 +44,7 @@ struct EditorState {
   // The call editor waits for a key on the entry line.
   bool entryCallWaits = false;
   bool scpSecondPage = false;  // the live list shows the MASTER.SCP calls after its first page
+  bool scpMore = false;        // the first page leaves MASTER.SCP calls out: Alt-C shows them
 };
 
 // Totals of the last statistics refresh, from which the claimed score is computed.

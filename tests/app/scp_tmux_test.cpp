@@ -38,7 +38,10 @@ class ScpInTmux : public ::testing::Test {
       log.append(b.begin(), b.end());
     }
     dir_.Write("SCP.LOG", log);
-    dir_.Write("MASTER.SCP", testing::kSmallScp);
+    // And a page and a bit of calls that only "1QQ" finds, for Alt-C to turn to.
+    std::string scp(testing::kSmallScp);
+    for (char c = 'A'; c <= 'Z'; ++c) scp += std::string("9Y1QQ") + c + "\r\n";
+    dir_.Write("MASTER.SCP", scp);
   }
   void Start(std::vector<std::string> args) {
     std::vector<std::string> command{testing::kMiruBinary};
@@ -110,10 +113,16 @@ TEST_F(ScpInTmux, TheLogsCallsThenTheDatabasesAndAltCTurnsThePage) {
       << colours;
   EXPECT_NE(colours.find("\x1b[93mMASTER.SCP 1-6 of 6\x1b[97m"), std::string::npos) << colours;
 
+  tmux().SendKeys({"M-w"});
+  tmux().Type("1qq");
+  ASSERT_TRUE(InfoWindowOnceLastRowIs(Padded("MASTER.SCP 1-24 of 26   Alt-C: more"))) << Screen();
   tmux().SendKeys({"M-c"});
-  ASSERT_TRUE(InfoWindowOnceLastRowIs(Padded("MASTER.SCP - of 6   Alt-C: back"))) << Screen();
+  const auto second = InfoWindowOnceLastRowIs(Padded("MASTER.SCP 25-26 of 26   Alt-C: back"));
+  ASSERT_TRUE(second) << Screen();
+  EXPECT_EQ((*second)[0], Row({"9Y1QQY"})) << Screen();
+  EXPECT_EQ((*second)[1], Row({"9Y1QQZ"})) << Screen();
   tmux().SendKeys({"M-c"});
-  ASSERT_TRUE(InfoWindowOnceLastRowIs(Padded("MASTER.SCP 1-6 of 6"))) << Screen();
+  ASSERT_TRUE(InfoWindowOnceLastRowIs(Padded("MASTER.SCP 1-24 of 26   Alt-C: more"))) << Screen();
   Quit();
 }
 

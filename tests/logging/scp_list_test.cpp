@@ -137,6 +137,10 @@ TEST_F(ScpListTest, AltCShowsTheNextPageAndBackAndTypingStartsOnTheFirst) {
     }
     ExpectWindow(calls, "MASTER.SCP 1-9 of 9");
   });
+  // Every call is on the first page: there is no second one to turn to.
+  Screen whole;
+  fe.Then([&] { whole = con.screen(); });
+  fe.Extended(key::kAltC).Then([&] { EXPECT_EQ(con.screen(), whole); });
   TypeOnEntryLine();
 }
 
