@@ -28,18 +28,27 @@ constexpr BandIndex kStartUpBand = 4;
   throw ProgramExit{kRefusedStatus, "miru: " + message + "; nothing written."};
 }
 
-// An --output naming one of the contest's own files would replace it with the export.
+// An --output naming one of the contest's own files, there or not yet, would replace it with
+// the export (the next start would load a Cabrillo text as contacts); a second name of one of
+// them elsewhere is refused too.
 void RefuseContestFileAsOutput(Machine& machine, const std::string& baseName,
                                const std::filesystem::path& output) {
-  for (const char* extension : {".PAR", ".LOG", ".NOT", ".LCK"}) {
+  const std::string shown = EscapedForTerminal(output.string());
+  std::string own = OwnFileNamed(machine, baseName, output);
+  for (const std::string_view extension : kContestFileExtensions) {
     std::error_code ec;
-    const std::filesystem::path own = machine.PathOf(baseName + extension);
-    if (std::filesystem::equivalent(own, output, ec) && !ec)
-      Refuse(output.string() + " is the contest's own file " + baseName + extension);
+    const std::string name = baseName + std::string(extension);
+    if (own.empty() && std::filesystem::equivalent(machine.PathOf(name), output, ec) && !ec)
+      own = name;
   }
   std::error_code ec;
-  if (std::filesystem::equivalent(machine.PathOf(kCountryFileName), output, ec) && !ec)
-    Refuse(output.string() + " is the country file");
+  if (own.empty() && std::filesystem::equivalent(machine.PathOf(kCountryFileName), output, ec) &&
+      !ec)
+    own = kCountryFileName;
+  if (own == kCountryFileName) Refuse(shown + " is the country file");
+  if (!own.empty()) Refuse(shown + " is the contest's own file " + EscapedForTerminal(own));
+  if (const std::string_view kind = UnsafeOutputKind(output); !kind.empty())
+    Refuse(shown + " is " + std::string(kind));
 }
 
 }  // namespace
@@ -61,13 +70,15 @@ ShellOutcome RunExport(const Options& options, Machine& machine) {
     if (!machine.FileExists(kCountryFileName))
       Refuse(std::string(kCountryFileName) + " is missing in this folder");
     if (!machine.FileExists(name + ".PAR"))
-      Refuse("there is no contest " + name + " here (no " + name + ".PAR)");
+      Refuse("there is no contest " + EscapedForTerminal(name) + " here (no " +
+             EscapedForTerminal(name) + ".PAR)");
     const std::filesystem::path output = request.output
                                              ? std::filesystem::path(*request.output)
                                              : machine.PathOf(name + std::string(format.extension));
     RefuseContestFileAsOutput(machine, name, output);
     // Never read a log that the program is writing.
     ContestLock lock = LockContest(machine.PathOf(name + ".LCK"), name);
+    const int leftovers = RemoveLeftoverTemporaries(machine, name);
 
     ContestLog log;
     BandBook book;
@@ -81,8 +92,11 @@ ShellOutcome RunExport(const Options& options, Machine& machine) {
     const ScoreTotals totals = ScoreTotalsOf(book);
     const ExportInput in{log, book, totals, station, request.print, machine.Today()};
     format.write(in, request, output);
+    std::string removed = LeftoversRemovedText(leftovers, name);
+    if (!removed.empty()) removed += "\n";
     return {0,
-            "miru: " + name + " -> " + output.string() + " (" + std::string(format.what) +
+            removed + "miru: " + EscapedForTerminal(name) + " -> " +
+                EscapedForTerminal(output.string()) + " (" + std::string(format.what) +
                 "): " + std::to_string(log.logged()) + " contacts, claimed score " +
                 std::to_string(ClaimedScore(totals)) + "\n",
             {}};
