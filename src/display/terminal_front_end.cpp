@@ -17,6 +17,7 @@
 
 #include "display/cp437.h"
 #include "display/runtime_error.h"
+#include "display/word_wrap.h"
 
 // Last: terminfo's header defines a macro for every capability name.
 #include <term.h>
@@ -740,28 +741,12 @@ void TerminalFrontEnd::ShowTooSmall() {
                            ". Please make it larger.";
   // Word-wrapped to the width there is, cut where even that runs out of rows.
   int row = 1;
-  std::string line;
-  std::size_t i = 0;
-  auto flushLine = [&] {
-    if (row <= rows_ && !line.empty()) {
-      Emit(Param(caps_.cup, row - 1, 0));
-      Emit(line.substr(0, static_cast<std::size_t>(columns_)));
-    }
+  for (const std::string& line : WrapWords(text, static_cast<std::size_t>(std::max(columns_, 1)))) {
+    if (row > rows_) break;
+    Emit(Param(caps_.cup, row - 1, 0));
+    Emit(line);
     ++row;
-    line.clear();
-  };
-  while (i < text.size()) {
-    std::size_t next = text.find(' ', i);
-    if (next == std::string::npos) next = text.size();
-    const std::string word = text.substr(i, next - i);
-    if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(columns_)) {
-      flushLine();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-    i = next + 1;
   }
-  flushLine();
   termColumn_ = termRow_ = kUnknown;
   SetShape(Shape::Hidden);
   messageShown_ = true;
