@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# A contact finished on a full disk, for real: a 64 KiB tmpfs (needs root) filled up but for
-# the last page of a LOG file of 67 records, so that the 68th record fits 9 of its 61 bytes.
-# miru must end with "Runtime error 101 at WriteQso KT.LOG." and leave the LOG file as it was.
+# A contact finished on a full disk, for real: a 1 MiB tmpfs (needs root) holding the country
+# file, filled up but for the last page of a LOG file of 67 records, so that the 68th record
+# fits 9 of its 61 bytes. miru must end with "Runtime error 101 at WriteQso KT.LOG." and leave
+# the LOG file as it was; the trial's own status says whether it did.
 #
 #   sudo bench/full_disk_trial.sh build/miru
 set -euo pipefail
+# 77: the test runner's "skipped", for a run without root.
+[ "$(id -u)" = 0 ] || { echo "full-disk trial: needs root to mount a tmpfs; not run" >&2; exit 77; }
 miru=$(realpath "${1:?usage: $0 path/to/miru}")
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(mktemp -d)
@@ -17,7 +20,7 @@ cleanup() {
   rmdir "$dir"
 }
 trap cleanup EXIT
-mount -t tmpfs -o size=64k tmpfs "$dir"
+mount -t tmpfs -o size=1m tmpfs "$dir"
 
 cp "$root/data/CTCTY.DAT" "$dir/"
 printf 'CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n' >"$dir/KT.PAR"
@@ -54,6 +57,16 @@ t send-keys -t kt -l "5"
 t send-keys -t kt Enter
 for _ in $(seq 100); do [ -s "$dir.status" ] && break; sleep 0.05; done
 
-echo "exit status $(cat "$dir.status"), message: $(cat "$dir.err")"
-echo "LOG $(stat -c %s "$dir/KT.LOG") bytes; unchanged: $([ "$(sha256sum <"$dir/KT.LOG")" = "$before" ] && echo yes || echo NO)"
+status=$(cat "$dir.status" 2>/dev/null || echo none)
+message=$(cat "$dir.err" 2>/dev/null || true)
+unchanged=$([ "$(sha256sum <"$dir/KT.LOG")" = "$before" ] && echo yes || echo NO)
+echo "exit status $status, message: $message"
+echo "LOG $(stat -c %s "$dir/KT.LOG") bytes; unchanged: $unchanged"
 rm -f "$dir.status" "$dir.err"
+if [ "$status" = 101 ] && [ "$message" = "Runtime error 101 at WriteQso KT.LOG." ] &&
+  [ "$unchanged" = yes ]; then
+  echo "full-disk trial: passed"
+else
+  echo "full-disk trial: FAILED" >&2
+  exit 1
+fi

@@ -173,7 +173,7 @@ if [ "${3:-}" = edit ]; then
   exit
 fi
 
-finished_total=0 lost_total=0 torn=0 bad_par=0 refused=0 stray=0 inflight_total=0
+finished_total=0 lost_total=0 torn=0 bad_par=0 refused=0 stray=0 stray_after=0 inflight_total=0
 for ((trial = 1; trial <= trials; trial++)); do
   mode=typing
   [ $((trial % 2)) -eq 0 ] && mode=quit
@@ -238,9 +238,11 @@ PY
   left=$(find "$dir" -name '*.$$$' | wc -l)
   stray=$((stray + left))
 
-  # The contest opens again at once: the killed copy holds no lock.
+  # The contest opens again at once: the killed copy holds no lock, and its temporary files
+  # are gone once the new copy has the lock.
   start
   if ! wait_for "...any key..." 5; then refused=$((refused + 1)); fi
+  stray_after=$((stray_after + $(find "$dir" -name '*.$$$' | wc -l)))
 
   printf 'trial %2d %-6s finished %d in flight %d lost %d log %4d bytes temp files left %d\n' \
     "$trial" "$mode" "$finished" "$inflight" "$lost" "$size" "$left"
@@ -252,5 +254,7 @@ PY
 done
 echo "trials $trials: contacts finished $finished_total, lost $lost_total," \
   "in flight at the kill $inflight_total, torn LOG files $torn, bad PAR files $bad_par," \
-  "refused restarts $refused, temporary files left $stray"
-[ $lost_total -eq 0 ] && [ $torn -eq 0 ] && [ $bad_par -eq 0 ] && [ $refused -eq 0 ]
+  "refused restarts $refused, temporary files left $stray, still there after the restart" \
+  "$stray_after"
+[ $lost_total -eq 0 ] && [ $torn -eq 0 ] && [ $bad_par -eq 0 ] && [ $refused -eq 0 ] &&
+  [ $stray_after -eq 0 ]

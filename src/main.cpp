@@ -1,6 +1,8 @@
 // miru: parse the argument, build the program on the terminal, run it, and turn a run-time
 // error into its report and exit status once the terminal is restored.
 
+#include <signal.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -16,6 +18,9 @@
 #include "display/terminal_front_end.h"
 
 int main(int argc, char** argv) {
+  // A file-size limit then fails the write (EFBIG), which is reported as the write error it is
+  // and undone, instead of killing the program in the middle of it.
+  ::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv, argv + argc);
   // Options are checked, and the shell's own actions run, before the terminal is touched.
   const miru::Options options = miru::ParseOptions(args);

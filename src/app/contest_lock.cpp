@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/startup_messages.h"
 #include "display/runtime_error.h"
 
 namespace miru {
@@ -48,8 +49,10 @@ void ContestLock::Release() {
   fd_ = -1;
 }
 
-ContestLock LockContest(const std::filesystem::path& lockPath, const std::string& baseName) {
-  const std::string name = lockPath.filename().string();
+ContestLock LockContest(const std::filesystem::path& lockPath, const std::string& contest) {
+  // Shown on the terminal: a control byte in a name is not sent to it as it is.
+  const std::string name = EscapedForTerminal(lockPath.filename().string());
+  const std::string baseName = EscapedForTerminal(contest);
   for (int attempt = 0; attempt < 10; ++attempt) {
     // Never through a link, and never blocking on a FIFO put in its place.
     const int fd =

@@ -16,8 +16,13 @@ void Fail(Options& o, std::string error) {
   o.error = std::move(error);
 }
 
-// One action a command line: a second one is refused rather than one of them dropped.
+// One action a command line: a second one is refused rather than one of them dropped. The
+// same action twice is one only when it takes no value (--help --help).
 void Choose(Options& o, Action action, std::string_view option) {
+  if (o.action == action && (action == Action::Export || action == Action::ImportCty)) {
+    Fail(o, "--" + std::string(option) + " can be given only once");
+    return;
+  }
   if (o.action != Action::Run && o.action != action) {
     Fail(o, "--" + o.actionOption + " cannot go with --" + std::string(option));
     return;

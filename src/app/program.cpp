@@ -30,6 +30,9 @@
 namespace miru {
 namespace {
 
+// The program could not start: as for a refused contest.
+constexpr int kCountryFileMissingStatus = 1;
+
 // The command-line name is checked like a typed one, so that it cannot put the contest's
 // files outside the current directory.
 void RefuseUnsafeArgument(const std::string& arg) {
@@ -58,12 +61,18 @@ int Program::Run(const std::vector<std::string>& args) {
     VoiceKeyerState& voice;
     ~Release() { ReleaseVoice(voice); }
   } release{session_.voice};
+  const auto withLeftovers = [this](const std::string& message) {
+    std::string text = LeftoversRemovedText(leftoversRemoved_, session_.baseName);
+    if (!text.empty() && !message.empty()) text += "\n";
+    return text + message;
+  };
   try {
     StartUp(args);
     RunEntryLoop(session_);
+    exitMessage_ = withLeftovers("");
     return 0;
   } catch (const ProgramExit& exit) {
-    exitMessage_ = exit.message;
+    exitMessage_ = withLeftovers(exit.message);
     return exit.status;
   } catch (const EndingSignal&) {
     ReleaseVoice(session_.voice);  // before the slower save
@@ -119,6 +128,8 @@ void Program::OpenContest(const std::string& baseName) {
   RefuseUnsafeContestFiles(session_.machine, baseName);
   RefuseUnwritableFolder(session_.machine, baseName);
   lock_ = LockContest(session_.machine.PathOf(baseName + ".LCK"), baseName);
+  session_.baseName = baseName;
+  leftoversRemoved_ = RemoveLeftoverTemporaries(session_.machine, baseName);
 }
 
 void Program::StartUp(const std::vector<std::string>& args) {
@@ -140,8 +151,18 @@ void Program::StartUp(const std::vector<std::string>& args) {
     con_.Write("File CTCTY.DAT missing program aborted...");
     con_.LineEnd();
     const std::filesystem::path installed = InstalledCountryFile();
-    throw ProgramExit{0, "File CTCTY.DAT missing program aborted...\n" +
-                             CountryFileHint(installed, std::filesystem::exists(installed))};
+    // A folder, a FIFO or a device in its place is not read, and said to be what it is.
+    std::error_code ec;
+    const std::filesystem::file_status st =
+        std::filesystem::status(s.machine.PathOf("CTCTY.DAT"), ec);
+    const std::string hint =
+        !std::filesystem::exists(st)
+            ? CountryFileHint(installed, std::filesystem::exists(installed))
+        : std::filesystem::is_directory(st)
+            ? "miru: CTCTY.DAT is a folder; put the country file in its place."
+            : "miru: CTCTY.DAT is not a regular file; put the country file in its place.";
+    throw ProgramExit{kCountryFileMissingStatus,
+                      "File CTCTY.DAT missing program aborted...\n" + hint};
   }
   LoadCountryFile(con_, s.machine, s.prefixes);
   con_.ClearWindow();

@@ -32,7 +32,8 @@ class Program {
 
   // Runs from start-up to the end; returns the exit status. A run-time error propagates as
   // RuntimeError for the caller to report once the terminal is restored; a ProgramExit's
-  // message is in exitMessage(). EndingSignal propagates after the PAR file is saved, for the
+  // message is in exitMessage(), after the note of the leftovers of an interrupted run removed
+  // at start-up, if any. EndingSignal propagates after the PAR file is saved, for the
   // caller to end by that signal once the terminal is restored.
   int Run(const std::vector<std::string>& args);
   const std::string& exitMessage() const { return exitMessage_; }
@@ -52,6 +53,7 @@ class Program {
   Notebook notebook_;  // beside the session, which cannot hold the notebook's types
   std::string exitMessage_;
   ContestLock lock_;
+  int leftoversRemoved_ = 0;  // told at the end, on the restored terminal
   RigOptions rigOptions_;
   RigOpener openRig_;
   std::unique_ptr<Rig> rig_;

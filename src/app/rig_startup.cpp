@@ -1,25 +1,39 @@
 #include "app/rig_startup.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "display/console.h"
 #include "display/popups.h"
 #include "display/runtime_error.h"
+#include "display/word_wrap.h"
 
 namespace miru {
 namespace {
 
 constexpr int kX1 = 5, kY1 = 9, kX2 = 76, kY2 = 14;
 constexpr std::size_t kTextWidth = kX2 - kX1 - 3;
+// The popup grows down, then up, to the screen's last free row, for a reason of many lines.
+constexpr int kLowestY2 = 24;
+constexpr int kHighestY1 = 2;
 
 // Y or N; every other key is no answer and is asked for again.
 bool GoOnWithoutRig(Console& con, const std::string& error) {
-  OpenPopup(con, kX1, kY1, kX2, kY2, " RIG ", 12, 14);
+  std::vector<std::string> reason = WrapWords(error, kTextWidth);
+  if (reason.empty()) reason.emplace_back();
+  const int room = kLowestY2 - kHighestY1 - (kY2 - kY1);  // the lines beyond the first
+  if (static_cast<int>(reason.size()) > room + 1) reason.resize(static_cast<std::size_t>(room + 1));
+  const int more = static_cast<int>(reason.size()) - 1;
+  const int y2 = std::min(kY2 + more, kLowestY2);
+  const int y1 = kY1 - (kY2 + more - y2);
+  OpenPopup(con, kX1, y1, kX2, y2, " RIG ", 12, 14);
   con.ClearWindow();
   con.TextColor(colour::kWhite);
   con.WriteAt(2, 1, "The rig could not be opened:");
-  con.WriteAt(2, 2, error.substr(0, kTextWidth));
-  con.WriteAt(2, 4, "Go on without the rig? (Y/N) ");
+  for (std::size_t i = 0; i < reason.size(); ++i)
+    con.WriteAt(2, 2 + static_cast<int>(i), reason[i]);
+  con.WriteAt(2, 4 + more, "Go on without the rig? (Y/N) ");
   for (;;) {
     const std::uint8_t answer = con.ReadKey();
     if (answer == 0) {

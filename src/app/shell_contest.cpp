@@ -25,18 +25,27 @@ constexpr BandIndex kStartUpBand = 4;
   throw ProgramExit{kRefusedStatus, "miru: " + message + "; nothing written."};
 }
 
-// An --output naming one of the contest's own files would replace it with the export.
+// An --output naming one of the contest's own files, there or not yet, would replace it with
+// the export (the next start would load a Cabrillo text as contacts); a second name of one of
+// them elsewhere is refused too.
 void RefuseContestFileAsOutput(Machine& machine, const std::string& baseName,
                                const std::filesystem::path& output) {
-  for (const char* extension : {".PAR", ".LOG", ".NOT", ".LCK", ".FRQ", ".JNL"}) {
+  const std::string shown = EscapedForTerminal(output.string());
+  std::string own = OwnFileNamed(machine, baseName, output);
+  for (const std::string_view extension : kContestFileExtensions) {
     std::error_code ec;
-    const std::filesystem::path own = machine.PathOf(baseName + extension);
-    if (std::filesystem::equivalent(own, output, ec) && !ec)
-      Refuse(output.string() + " is the contest's own file " + baseName + extension);
+    const std::string name = baseName + std::string(extension);
+    if (own.empty() && std::filesystem::equivalent(machine.PathOf(name), output, ec) && !ec)
+      own = name;
   }
   std::error_code ec;
-  if (std::filesystem::equivalent(machine.PathOf(kCountryFileName), output, ec) && !ec)
-    Refuse(output.string() + " is the country file");
+  if (own.empty() && std::filesystem::equivalent(machine.PathOf(kCountryFileName), output, ec) &&
+      !ec)
+    own = kCountryFileName;
+  if (own == kCountryFileName) Refuse(shown + " is the country file");
+  if (!own.empty()) Refuse(shown + " is the contest's own file " + EscapedForTerminal(own));
+  if (const std::string_view kind = UnsafeOutputKind(output); !kind.empty())
+    Refuse(shown + " is " + std::string(kind));
 }
 
 }  // namespace
@@ -57,7 +66,8 @@ ShellOutcome WithShellContest(const Options& options, Machine& machine, std::str
     if (!machine.FileExists(kCountryFileName))
       Refuse(std::string(kCountryFileName) + " is missing in this folder");
     if (!machine.FileExists(name + ".PAR"))
-      Refuse("there is no contest " + name + " here (no " + name + ".PAR)");
+      Refuse("there is no contest " + EscapedForTerminal(name) + " here (no " +
+             EscapedForTerminal(name) + ".PAR)");
     ShellContest contest;
     contest.name = name;
     const std::optional<std::string>& output = options.exportOptions.output;
@@ -66,6 +76,7 @@ ShellOutcome WithShellContest(const Options& options, Machine& machine, std::str
     RefuseContestFileAsOutput(machine, name, contest.output);
     // Never read a log that the program is writing.
     contest.lock = LockContest(machine.PathOf(name + ".LCK"), name);
+    const int leftovers = RemoveLeftoverTemporaries(machine, name);
 
     AllocateLog(contest.log, machine.LargestFreeBlock());
     ReadStationParams(machine.PathOf(name + ".PAR"), contest.station, contest.workedTicks);
@@ -78,7 +89,9 @@ ShellOutcome WithShellContest(const Options& options, Machine& machine, std::str
                   pending ? &*pending : nullptr);
     }
     contest.log.at(contest.log.next).band = BandTable[kStartUpBand];
-    return {0, write(contest), {}};
+    std::string removed = LeftoversRemovedText(leftovers, name);
+    if (!removed.empty()) removed += "\n";
+    return {0, removed + write(contest), {}};
   } catch (const ProgramExit& exit) {
     return {exit.status, {}, exit.message + "\n"};
   } catch (const RuntimeError& error) {

@@ -2,6 +2,7 @@
 
 #include "app/export_formats.h"
 #include "app/shell_contest.h"
+#include "app/startup_messages.h"
 #include "contestlog/frequency_file.h"
 #include "display/machine.h"
 #include "logging/statistics.h"
@@ -20,7 +21,8 @@ ShellOutcome RunExport(const Options& options, Machine& machine) {
                          contest.station, request.print,   machine.Today(),
                          machine.TicksSinceMidnight(),     &frequencies};
     format.write(in, request, contest.output);
-    return "miru: " + contest.name + " -> " + contest.output.string() + " (" +
+    return "miru: " + EscapedForTerminal(contest.name) + " -> " +
+           EscapedForTerminal(contest.output.string()) + " (" +
            std::string(format.what) + "): " + std::to_string(contest.log.logged()) +
            " contacts, claimed score " + std::to_string(ClaimedScore(totals)) + "\n";
   });

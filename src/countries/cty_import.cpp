@@ -311,7 +311,15 @@ CountryFileImport ImportCtyFile(const std::filesystem::path& from, std::filesyst
       return result;
     }
   }
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(from, "ImportCty");
+  // A pipe or a device has no size to look at first: no more than one byte past the largest
+  // country file is read from anything.
+  const std::vector<std::uint8_t> bytes = ReadFileHead(from, "ImportCty", kCtyFileMax + 1);
+  if (bytes.size() > kCtyFileMax) {
+    CountryFileImport result;
+    result.error =
+        "more than " + std::to_string(kCtyFileMax) + " bytes: too large for a country file";
+    return result;
+  }
 
   CtySource source{from.string(), "??.??.????"};
   struct stat info {};

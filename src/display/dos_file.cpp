@@ -121,7 +121,7 @@ Fd OpenForWriteAt(const std::filesystem::path& path, bool& created, std::uint64_
   if (fd.get() < 0) RaiseFileError(FileAccess::Write, address);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) RaiseFileError(FileAccess::Write, address);
-  if (!S_ISREG(st.st_mode)) RaiseRuntimeError(dos::kAccessDenied, address);
+  if (!S_ISREG(st.st_mode) || st.st_nlink > 1) RaiseRuntimeError(dos::kAccessDenied, address);
   size = static_cast<std::uint64_t>(st.st_size);
   return fd;
 }
@@ -178,6 +178,32 @@ std::size_t FileReader::Read(std::span<std::uint8_t> into) {
   return filled;
 }
 
+std::vector<std::uint8_t> ReadFileHead(const std::filesystem::path& path, std::string_view op,
+                                       std::size_t limit) {
+  FileReader file(path, op);
+  std::vector<std::uint8_t> bytes(
+      static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), limit)));
+  bytes.resize(file.Read(bytes));
+  std::uint8_t block[kReadBlock];
+  while (bytes.size() < limit) {
+    const std::size_t n = file.Read(std::span(block, std::min(kReadBlock, limit - bytes.size())));
+    if (n == 0) break;
+    bytes.insert(bytes.end(), block, block + n);
+  }
+  return bytes;
+}
+
+std::string_view UnsafeFileKind(const std::filesystem::path& path) {
+  struct stat st {};
+  // lstat: a link is refused whatever it points to.
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  if (S_ISLNK(st.st_mode)) return "a link";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (st.st_nlink > 1) return "a hard link";
+  return {};
+}
+
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::string_view op) {
   FileReader file(path, op);
   // Read at the file's size in one go; a file that is not a regular one, or that grows while
@@ -217,6 +243,10 @@ void WriteBytesAt(const std::filesystem::path& path, std::uint64_t offset,
 void ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                  std::string_view op) {
   const std::string address = Address(op, path);
+  // The rename would put a plain file in place of a device or a FIFO (of /dev/stdout, say).
+  if (struct stat st{};
+      ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    RaiseRuntimeError(dos::kAccessDenied, address);
   std::filesystem::path temp;
   Fd fd = CreateTemporaryBeside(path, temp, address);
   try {

@@ -19,6 +19,7 @@
 #include "display/cp437.h"
 #include "display/runtime_error.h"
 #include "display/terminal_params.h"
+#include "display/word_wrap.h"
 
 // Last: terminfo's header defines a macro for every capability name.
 #include <term.h>
@@ -34,10 +35,22 @@ using std::chrono::milliseconds;
 // static storage, so the one terminal that owns the handlers leaves here what is needed to
 // restore it with async-signal-safe calls alone: the saved modes and the bytes to write.
 
-constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                               SIGABRT, SIGBUS, SIGFPE, SIGILL};
-constexpr std::array<int, 3> kOtherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr std::size_t kSignalCount = kEndingSignals.size() + kOtherSignals.size();
+// Signals whose usual course ends the process and that come from outside (kill, a timer, a
+// closed pipe): the program ends by them from its own flow, its files saved.
+constexpr std::array kNotedSignals = {
+    SIGTERM,   SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGXCPU,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// A fault of the program itself: there is no flow left to go back to.
+constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
+constexpr std::array kOtherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+// The real-time signals end the process too; their numbers are known only at run time.
+constexpr std::size_t kRealTimeRoom = 64;
+constexpr std::size_t kSignalCount =
+    kNotedSignals.size() + kCrashSignals.size() + kOtherSignals.size() + kRealTimeRoom;
 constexpr std::size_t kSequenceRoom = 512;
 
 struct RestoreSlot {
@@ -55,6 +68,7 @@ struct RestoreSlot {
   std::array<int, kSignalCount> signals{};
   std::array<struct sigaction, kSignalCount> previous{};
   std::array<bool, kSignalCount> installed{};
+  std::size_t signalCount = 0;
   alignas(16) char altStack[64 * 1024];
 };
 
@@ -95,14 +109,17 @@ void Wake(RestoreSlot& s, char why) {
 }
 
 int SlotIndex(const RestoreSlot& s, int sig) {
-  for (std::size_t i = 0; i < kSignalCount; ++i) {
+  for (std::size_t i = 0; i < s.signalCount; ++i) {
     if (s.signals[i] == sig) return static_cast<int>(i);
   }
   return -1;
 }
 
 // Signals after which the program still saves its files before it ends.
-bool IsNotedSignal(int sig) { return sig == SIGTERM || sig == SIGHUP || sig == SIGINT; }
+bool IsNotedSignal(int sig) {
+  return (sig >= SIGRTMIN && sig <= SIGRTMAX) ||
+         std::find(kNotedSignals.begin(), kNotedSignals.end(), sig) != kNotedSignals.end();
+}
 
 void OnEndingSignal(int sig) {
   const int savedErrno = errno;
@@ -175,8 +192,11 @@ void CopyInto(char* room, std::size_t& length, const std::string& bytes) {
 
 void InstallHandlers(RestoreSlot& s) {
   std::size_t i = 0;
-  for (int sig : kEndingSignals) s.signals[i++] = sig;
+  for (int sig : kNotedSignals) s.signals[i++] = sig;
+  for (int sig : kCrashSignals) s.signals[i++] = sig;
   for (int sig : kOtherSignals) s.signals[i++] = sig;
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && i < kSignalCount; ++sig) s.signals[i++] = sig;
+  s.signalCount = i;
 
   // A crash by stack overflow still finds a stack to restore the terminal on.
   stack_t current{};
@@ -187,7 +207,7 @@ void InstallHandlers(RestoreSlot& s) {
     ::sigaltstack(&alt, nullptr);
   }
 
-  for (std::size_t k = 0; k < kSignalCount; ++k) {
+  for (std::size_t k = 0; k < s.signalCount; ++k) {
     const int sig = s.signals[k];
     struct sigaction old {};
     ::sigaction(sig, nullptr, &old);
@@ -218,7 +238,7 @@ void InstallHandlers(RestoreSlot& s) {
 }
 
 void RemoveHandlers(RestoreSlot& s) {
-  for (std::size_t k = 0; k < kSignalCount; ++k) {
+  for (std::size_t k = 0; k < s.signalCount; ++k) {
     if (s.installed[k]) ::sigaction(s.signals[k], &s.previous[k], nullptr);
     s.installed[k] = false;
   }
@@ -783,28 +803,12 @@ void TerminalFrontEnd::ShowTooSmall() {
                            ". Please make it larger.";
   // Word-wrapped to the width there is, cut where even that runs out of rows.
   int row = 1;
-  std::string line;
-  std::size_t i = 0;
-  auto flushLine = [&] {
-    if (row <= rows_ && !line.empty()) {
-      Emit(Param(caps_.cup, row - 1, 0));
-      Emit(line.substr(0, static_cast<std::size_t>(columns_)));
-    }
+  for (const std::string& line : WrapWords(text, static_cast<std::size_t>(std::max(columns_, 1)))) {
+    if (row > rows_) break;
+    Emit(Param(caps_.cup, row - 1, 0));
+    Emit(line);
     ++row;
-    line.clear();
-  };
-  while (i < text.size()) {
-    std::size_t next = text.find(' ', i);
-    if (next == std::string::npos) next = text.size();
-    const std::string word = text.substr(i, next - i);
-    if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(columns_)) {
-      flushLine();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-    i = next + 1;
   }
-  flushLine();
   termColumn_ = termRow_ = kUnknown;
   SetShape(Shape::Hidden);
   messageShown_ = true;

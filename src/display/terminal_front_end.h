@@ -3,12 +3,13 @@
 // the terminal; the screen is drawn in UTF-8 from code page 437, sending only the cells that
 // changed since the last Present; keys are read as raw bytes and decoded into PC key codes.
 //
-// The terminal is put back as it was on every way out: Close or the destructor, exit(), the
-// signals that end the program (SIGQUIT) and the crash signals (SIGSEGV, SIGABRT, SIGBUS,
-// SIGFPE, SIGILL), which then take their usual course. SIGTERM, SIGHUP and SIGINT are only
-// noted by the handler: the key wait then throws EndingSignal, so that the program saves its
-// files from its own flow; a second one while the first is pending ends it at once. SIGTSTP
-// restores the terminal for the shell and SIGCONT takes it back.
+// The terminal is put back as it was on every way out: Close or the destructor, exit(), and
+// the crash signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP), which then
+// take their usual course. Every other signal that would end the program (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM, the real-time ones, ...) is only noted by the
+// handler: the key wait then throws EndingSignal, so that the program saves its files from its
+// own flow; a second one while the first is pending ends it at once. SIGTSTP restores the
+// terminal for the shell and SIGCONT takes it back.
 
 #include <termios.h>
 

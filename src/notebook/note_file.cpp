@@ -29,7 +29,10 @@ void LoadNotebookBytes(Notebook& notebook, std::span<const std::uint8_t> bytes) 
 }
 
 void LoadNotebook(Notebook& notebook, const std::filesystem::path& path) {
-  LoadNotebookBytes(notebook, ReadWholeFile(path, "LoadNotebook"));
+  // Of a longer file only the records the notebook holds are read, however large it is.
+  LoadNotebookBytes(notebook,
+                    ReadFileHead(path, "LoadNotebook",
+                                 static_cast<std::size_t>(kNotebookSize) * kNoteRecordSize));
 }
 
 void SaveNotebook(Session& s, const Notebook& notebook) {

@@ -84,7 +84,10 @@ std::uint32_t ParseStationParams(std::span<const std::uint8_t> bytes, StationPar
 
 void ReadStationParams(const std::filesystem::path& path, StationParams& params,
                        std::uint32_t& workedTicks) {
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path, "ReadStationParams");
+  // Six short lines: of a file grown huge or sparse only its start is read, never the whole
+  // into memory.
+  constexpr std::size_t kParFileRead = 1 << 20;
+  const std::vector<std::uint8_t> bytes = ReadFileHead(path, "ReadStationParams", kParFileRead);
   workedTicks = ParseStationParams(bytes, params, "ReadStationParams " + path.filename().string());
 }
 

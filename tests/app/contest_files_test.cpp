@@ -108,6 +108,9 @@ void Link(const testing::TempDir& dir, const char* file) {
 void Folder(const testing::TempDir& dir, const char* file) {
   std::filesystem::create_directory(dir / file);
 }
+void HardLink(const testing::TempDir& dir, const char* file) {
+  std::filesystem::create_hard_link(dir / "ELSEWHERE", dir / file);
+}
 void Fifo(const testing::TempDir& dir, const char* file) {
   ASSERT_EQ(::mkfifo((dir / file).c_str(), 0644), 0);
 }
@@ -147,8 +150,55 @@ INSTANTIATE_TEST_SUITE_P(
         Planted{"JournalLink", "T.JNL", "miru: T.JNL is a link; the contest T is not opened.",
                 Link},
         Planted{"JournalFifo", "T.JNL",
-                "miru: T.JNL is not a regular file; the contest T is not opened.", Fifo}),
+                "miru: T.JNL is not a regular file; the contest T is not opened.", Fifo},
+        Planted{"LogHardLink", "T.LOG", "miru: T.LOG is a hard link; the contest T is not opened.",
+                HardLink},
+        Planted{"ParHardLink", "T.PAR", "miru: T.PAR is a hard link; the contest T is not opened.",
+                HardLink},
+        Planted{"NotHardLink", "T.NOT", "miru: T.NOT is a hard link; the contest T is not opened.",
+                HardLink}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A kill while a file was replaced leaves its temporary file; with the lock held nobody else
+// is writing one of the contest's, so the next start removes them and says how many.
+TEST(ContestFiles, TheTemporaryFilesOfAnInterruptedRunAreRemovedAtStartUp) {
+  ProgramDriver d;
+  d.dir.Write("T.PAR", kParFile);
+  for (const char* leftover : {"T.LOG.4711-52.$$$", "T.PAR.12-999999.$$$", "T.ADI.7-0.$$$"})
+    d.dir.Write(leftover, "part of a rewrite");
+  // Not the contest's own leftovers: another contest's, other names, a folder, a link.
+  const std::set<std::string> others = {"U.LOG.4711-52.$$$", "T.LOG.$$$",      "T.LOG.4711.$$$",
+                                        "T.LOG.47-x1.$$$",   "TT.LOG.1-2.$$$", "T.LOG.1-2.$$$.OLD",
+                                        "T.NOT.3-4.$$$",     "T.RES.5-6.$$$"};
+  for (const std::string& other : others) {
+    if (other == "T.NOT.3-4.$$$") {
+      std::filesystem::create_directory(d.dir / other);
+    } else if (other == "T.RES.5-6.$$$") {
+      std::filesystem::create_symlink("CTCTY.DAT", d.dir / other);
+    } else {
+      d.dir.Write(other, "somebody's");
+    }
+  }
+  d.PassStartUp();
+  d.keys.Type("quit\ry");
+  d.Start({"T"});
+  ASSERT_EQ(d.status, 0);
+  EXPECT_EQ(d.program->exitMessage(),
+            "miru: 3 temporary files left by an interrupted run of T removed.");
+  d.program.reset();
+  std::set<std::string> expected = others;
+  expected.insert({"CTCTY.DAT", "T.PAR", "T.LOG"});
+  EXPECT_EQ(Entries(d.dir.path()), expected);
+
+  // None left: nothing said.
+  ProgramDriver again;
+  again.dir.Write("T.PAR", kParFile);
+  again.PassStartUp();
+  again.keys.Type("quit\ry");
+  again.Start({"T"});
+  ASSERT_EQ(again.status, 0);
+  EXPECT_EQ(again.program->exitMessage(), "");
+}
 
 // A folder in which the files cannot be replaced is refused at start-up, not at every quit.
 // The child runs as another user when the tests run as root, who may write anywhere.

@@ -372,30 +372,40 @@ TEST_F(MiruInTmux, AContestTypedLoggedAndContinuedAfterARestartKeepsEveryContact
 namespace miru {
 namespace {
 
-// SIGTERM, SIGHUP and SIGINT from outside: the worked time so far reaches the PAR file, the
-// line being typed is not logged, the terminal is given back, and the status is the signal's.
-TEST_F(MiruInTmux, AnEndingSignalSavesTheWorkedTimeAndEndsByTheSignal) {
-  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
-    SCOPED_TRACE(sig);
-    std::ofstream(dir_ / par_, std::ios::binary | std::ios::trunc)
-        << "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
-    std::filesystem::remove(dir_ / "TEST1.LOG");
-    Start("TEST1");
-    ASSERT_TRUE(PassCountLine());
-    ASSERT_TRUE(CloseTimeCheck());
-    ASSERT_TRUE(LogContact(1, {"DL1AA", "1", "001", 3}));
-    std::this_thread::sleep_for(1500ms);
-    tmux().Type("EA1");
+class MiruInTmuxSignal : public MiruInTmux, public ::testing::WithParamInterface<int> {};
 
-    const int pid = tmux().CommandPid();
-    ASSERT_GT(pid, 0) << tmux().PaneState();
-    ASSERT_EQ(::kill(pid, sig), 0);
-    EXPECT_EQ(tmux().WaitForExit(5s), 128 + sig) << Screen();
-    EXPECT_GT(WorkedTicks(), 1000 + 18);
-    EXPECT_EQ(std::filesystem::file_size(dir_ / "TEST1.LOG"), 61u);
-    EXPECT_EQ(Screen().find("PORTUGAL DAY"), std::string::npos) << Screen();
-  }
+// Every signal from outside that would end the program (a kill, a timer, a closed pipe): the
+// worked time so far reaches the PAR file, the line being typed is not logged, the lock file
+// goes, the terminal is given back, and the status is the signal's.
+TEST_P(MiruInTmuxSignal, AnEndingSignalSavesTheWorkedTimeAndEndsByTheSignal) {
+  const int sig = GetParam();
+  std::ofstream(dir_ / par_, std::ios::binary | std::ios::trunc)
+      << "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
+  Start("TEST1");
+  ASSERT_TRUE(PassCountLine());
+  ASSERT_TRUE(CloseTimeCheck());
+  ASSERT_TRUE(LogContact(1, {"DL1AA", "1", "001", 3}));
+  std::this_thread::sleep_for(1500ms);
+  tmux().Type("EA1");
+
+  const int pid = tmux().CommandPid();
+  ASSERT_GT(pid, 0) << tmux().PaneState();
+  ASSERT_EQ(::kill(pid, sig), 0);
+  EXPECT_EQ(tmux().WaitForExit(5s), 128 + sig) << Screen();
+  EXPECT_GT(WorkedTicks(), 1000 + 18);
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "TEST1.LOG"), 61u);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "TEST1.LCK"));
+  EXPECT_EQ(Screen().find("PORTUGAL DAY"), std::string::npos) << Screen();
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, MiruInTmuxSignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2,
+                                           SIGPIPE, SIGALRM, SIGRTMIN + 2),
+                         [](const auto& info) {
+                           const int sig = info.param;
+                           if (sig >= SIGRTMIN) return "RTMIN" + std::to_string(sig - SIGRTMIN);
+                           return std::string(sigabbrev_np(sig));
+                         });
 
 }  // namespace
 }  // namespace miru

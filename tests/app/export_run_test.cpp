@@ -3,6 +3,7 @@
 // leave the folder as it was; a contest open in the program is refused.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -145,6 +146,45 @@ TEST(ExportRun, RefusalsAndFailedWritesLeaveTheFolderAsItWas) {
        {"--export", "res", "T", "--output", "./T.LOG"},
        1,
        "is the contest's own file T.LOG"},
+      // The contest's files that are not there yet, in any case and by any path to them.
+      {"a LOG not yet there as output",
+       {"--export", "cabrillo", "T", "--power", "100", "--output", "T.LOG"},
+       1,
+       "miru: T.LOG is the contest's own file T.LOG; nothing written.",
+       [](const TempDir& dir) { std::filesystem::remove(dir / "T.LOG"); }},
+      {"the NOT file as output",
+       {"--export", "adif", "T", "--output", "t.not"},
+       1,
+       "is the contest's own file T.NOT"},
+      {"the lock file as output",
+       {"--export", "adif", "T", "--output", "./T.LCK"},
+       1,
+       "is the contest's own file T.LCK"},
+      {"the country file as output",
+       {"--export", "adif", "T", "--output", "ctcty.dat"},
+       1,
+       "miru: ctcty.dat is the country file; nothing written."},
+      {"a FIFO as output",
+       {"--export", "adif", "T", "--output", "PIPE"},
+       1,
+       "miru: PIPE is not a regular file; nothing written.",
+       [](const TempDir& dir) { ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0644), 0); }},
+      {"a folder as output",
+       {"--export", "adif", "T", "--output", "SUB"},
+       1,
+       "miru: SUB is a folder; nothing written.",
+       [](const TempDir& dir) { std::filesystem::create_directory(dir / "SUB"); }},
+      {"a hard-linked log",
+       {"--export", "adif", "T"},
+       1,
+       "miru: T.LOG is a hard link; the contest T is not opened.",
+       [](const TempDir& dir) {
+         std::filesystem::create_hard_link(dir / "T.LOG", dir / "OLD.LOG");
+       }},
+      {"a control byte in the name",
+       {"--export", "adif", "K\x07\x1BT"},
+       1,
+       "miru: there is no contest K\\x07\\x1BT here (no K\\x07\\x1BT.PAR); nothing written."},
       {"a linked log",
        {"--export", "adif", "T"},
        1,
@@ -177,6 +217,26 @@ TEST(ExportRun, AFullDiskLeavesTheOldFileAndNoTemporaryOne) {
   EXPECT_EQ(outcome.status, 101);
   EXPECT_EQ(outcome.err, "miru: Runtime error 101 at PrintLog T.FIL. Nothing written.\n");
   EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(FolderOf(dir), before);
+}
+
+// A file-size limit (ulimit -f) is a full disk to the export: the write error, reported, and
+// no temporary file left; not the signal that would end the program half way.
+TEST(ExportRun, AFileSizeLimitIsReportedAsTheWriteError) {
+  TempDir dir;
+  dir.Write("CTCTY.DAT", testing::ShippedCountryFile());
+  dir.Write("T.PAR", kParFile);
+  std::vector<testing::ContactSpec> contacts;
+  for (int i = 0; i < 5; ++i)
+    contacts.insert(contacts.end(), testing::kSmallContest.begin(), testing::kSmallContest.end());
+  const std::vector<std::uint8_t> log = LogFileBytes(testing::ContestFixture(contacts).log);
+  dir.Write("T.LOG", std::string(log.begin(), log.end()));
+  const auto before = FolderOf(dir);
+  const ProcessResult r =
+      testing::RunProcess({"sh", "-c", "cd \"$1\" && ulimit -f 2 && exec \"$2\" --export adif T",
+                           "sh", dir.path().string(), MIRU_BINARY_DIR "/miru"});
+  EXPECT_EQ(r.status, 101) << r.output;
+  EXPECT_EQ(r.output, "miru: Runtime error 101 at ExportAdif T.ADI. Nothing written.\n");
   EXPECT_EQ(FolderOf(dir), before);
 }
 

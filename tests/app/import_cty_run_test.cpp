@@ -3,6 +3,7 @@
 // at start-up like any CTCTY.DAT.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -60,6 +61,58 @@ TEST(ImportCtyRun, BadInputWritesNothingAndSaysWhy) {
   EXPECT_EQ(r.status, 2);  // file not found
   EXPECT_EQ(r.output, "miru: Runtime error 2 at ImportCty missing.dat.\n");
   EXPECT_FALSE(dir.Exists("OUT.DAT"));
+}
+
+// A pipe or a device has no size to refuse it by: no more than the largest country file (16
+// MiB) is read of any input, and nothing written.
+TEST(ImportCtyRun, NoInputIsReadPastTheLargestCountryFile) {
+  TempDir dir;
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;  // AddressSanitizer reserves more address space than any limit
+#else
+  const std::string limit = "ulimit -v 1000000; ";  // 1 GB: an endless read ends here
+#endif
+  const std::string refused =
+      "miru: /dev/stdin: more than 16777216 bytes: too large for a country file; nothing "
+      "written\n";
+  struct Case {
+    const char* what;
+    std::string script;  // run in the folder; $1 is the binary
+    std::string output;
+  };
+  const Case cases[] = {
+      {"a device without an end", limit + "exec \"$1\" --import-cty /dev/zero OUT.DAT",
+       "miru: /dev/zero: more than 16777216 bytes: too large for a country file; nothing "
+       "written\n"},
+      // The writer of 40 MB is cut off by the closed pipe: it never says "whole".
+      {"a pipe of 40 MB",
+       "(head -c 40000000 /dev/zero && echo whole >&2) | \"$1\" --import-cty /dev/stdin OUT.DAT",
+       refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProcessResult r = testing::RunProcess({"sh", "-c", "cd \"$2\" && " + c.script, "sh",
+                                                 MIRU_BINARY_DIR "/miru", dir.path().string()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(r.output, c.output);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+}
+
+// OUT is replaced by the new file: never a FIFO or a device in its place.
+TEST(ImportCtyRun, AnOutThatIsNotARegularFileIsRefused) {
+  ASSERT_TRUE(std::filesystem::exists(kPackageCty))
+      << kPackageCty << " is missing: install the Debian package hamradio-files";
+  TempDir dir;
+  std::filesystem::copy_file(kPackageCty, dir / "cty.dat");
+  ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0644), 0);
+  const ProcessResult r = testing::RunMiruIn(dir.path(), {"--import-cty", "cty.dat", "PIPE"});
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.output, "miru: Runtime error 5 at ImportCty PIPE.\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "PIPE"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 TEST(ImportCtyRun, VersionAndWrongOptionsNeedNoTerminal) {

@@ -62,6 +62,8 @@ TEST(Options, EachCommandLineGivesItsActionAndValues) {
        {},
        "",
        "--help cannot go with --import-cty"},
+      {{"--import-cty", "a", "--import-cty", "b"}, Action::Usage, {}, "", "given only once"},
+      {{"--help", "--help"}, Action::Help, {}, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Shown(c.args));
@@ -112,6 +114,8 @@ TEST(Options, ExportTakesAFormatANameAndThePrintDetails) {
       {{"--power", "100", "T"}, "option '--power' goes only with --export"},
       {{"--output", "X.ADI"}, "option '--output' goes only with --export"},
       {{"--export", "adif", "T", "--import-cty", "x"}, "--export cannot go with --import-cty"},
+      {{"--export", "adif", "T", "--export", "res"}, "--export can be given only once"},
+      {{"--export=adif", "T", "--export=adif"}, "--export can be given only once"},
   };
   for (const ExportCase& c : cases) {
     SCOPED_TRACE(Shown(c.args));

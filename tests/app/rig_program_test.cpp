@@ -253,6 +253,30 @@ TEST(RigProgram, NoOrEscToGoingOnWithoutTheRigEndsWithItsReason) {
   }
 }
 
+// Hamlib's reason for a rig on a network port does not fit one line of the popup: it is shown
+// whole, in as many lines as it takes, as N prints it.
+TEST(RigProgram, ALongReasonIsShownWholeInThePopup) {
+  const std::string reason =
+      "Cannot open rig model 2 (Hamlib NET rigctl) on a-rig-server.example.org:4532: IO error "
+      "(the server closed the connection)";
+  UnopenedRig d(Model(2, "a-rig-server.example.org:4532"));
+  d.openRig = [&](const RigOptions&) { return RigOpening{nullptr, reason}; };
+  d.keys.Key(' ').Pause(50ms).Then([&] {
+    EXPECT_EQ(d.Row(10, 7, 34), "The rig could not be opened:");
+    EXPECT_EQ(d.Row(11, 7, 74),
+              "Cannot open rig model 2 (Hamlib NET rigctl) on                      ");
+    EXPECT_EQ(d.Row(12, 7, 74),
+              "a-rig-server.example.org:4532: IO error (the server closed the      ");
+    EXPECT_EQ(d.Row(13, 7, 74),
+              "connection)                                                         ");
+    EXPECT_EQ(d.Row(15, 7, 34), "Go on without the rig? (Y/N)");
+  });
+  d.keys.Key('n');
+  d.Start({"T"});
+  EXPECT_EQ(d.status, 1);
+  EXPECT_EQ(d.program->exitMessage(), "miru: the rig could not be opened: " + reason);
+}
+
 TEST(RigProgram, WithoutARigModelTheRigIsNeverOpenedAndNothingIsShown) {
   UnopenedRig d(RigOptions{});
   bool opened = false;

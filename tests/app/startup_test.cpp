@@ -1,6 +1,7 @@
 // The program from its real start: choosing or creating a contest, the main screen, quit.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/startup_messages.h"
 #include "contestlog/contest_log.h"
@@ -151,18 +152,38 @@ INSTANTIATE_TEST_SUITE_P(Logs, ExistingContest,
                            return std::to_string(info.param.contacts) + "Contacts";
                          });
 
-TEST(StartUp, AMissingCountryFileStopsTheProgram) {
-  ProgramDriver d;
-  std::filesystem::remove(d.dir / "CTCTY.DAT");
-  d.Start({"T"});
-  ASSERT_TRUE(d.status);
-  EXPECT_EQ(*d.status, 0);
-  EXPECT_EQ(d.Row(1, 1, 41), "File CTCTY.DAT missing program aborted...");
-  // Then, on the restored terminal, where the installed country file is.
+// The program did not start: a failure, whatever stands in the country file's place. A FIFO
+// is never opened (the start-up would wait for a writer), nor a device read.
+TEST(StartUp, AMissingCountryFileStopsTheProgramWithAFailure) {
   const std::string installed = InstalledCountryFile().string();
-  EXPECT_EQ(d.program->exitMessage(),
-            "File CTCTY.DAT missing program aborted...\n" +
-                CountryFileHint(installed, std::filesystem::exists(installed)));
+  const std::string hint = CountryFileHint(installed, std::filesystem::exists(installed));
+  struct Case {
+    const char* what;
+    void (*plant)(const std::filesystem::path& file);
+    std::string said;  // the line after the screen's on the restored terminal
+  };
+  const Case cases[] = {
+      {"missing", [](const std::filesystem::path&) {}, hint},
+      {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+       "miru: CTCTY.DAT is a folder; put the country file in its place."},
+      {"a FIFO", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+       "miru: CTCTY.DAT is not a regular file; put the country file in its place."},
+      {"a link to /dev/zero",
+       [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); },
+       "miru: CTCTY.DAT is not a regular file; put the country file in its place."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramDriver d;
+    std::filesystem::remove(d.dir / "CTCTY.DAT");
+    c.plant(d.dir / "CTCTY.DAT");
+    d.Start({"T"});
+    ASSERT_TRUE(d.status);
+    EXPECT_EQ(*d.status, 1);
+    EXPECT_EQ(d.Row(1, 1, 41), "File CTCTY.DAT missing program aborted...");
+    EXPECT_EQ(d.program->exitMessage(), "File CTCTY.DAT missing program aborted...\n" + c.said);
+  }
+  // Then, on the restored terminal, where the installed country file is.
   EXPECT_NE(installed.find("/share/miru/CTCTY.DAT"), std::string::npos) << installed;
   EXPECT_EQ(installed.front(), '/') << "the install location is a full path";
 }

@@ -117,6 +117,43 @@ TEST(DosFile, WritesNeverFollowAPlantedLink) {
   std::filesystem::create_symlink(dir / "VICTIM", dir / "X.LOG");
   EXPECT_THROW(WriteBytesAt(dir / "X.LOG", 0, Bytes("record"), "WriteQso"), RuntimeError);
   EXPECT_EQ(dir.Read("VICTIM"), "precious");
+
+  // A second name of a file elsewhere (a hard link) would carry the record there too.
+  std::filesystem::create_hard_link(dir / "VICTIM", dir / "Y.LOG");
+  try {
+    WriteBytesAt(dir / "Y.LOG", 8, Bytes("record"), "WriteQso");
+    ADD_FAILURE() << "written through a hard link";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Report(), "Runtime error 5 at WriteQso Y.LOG.");
+  }
+  EXPECT_EQ(dir.Read("VICTIM"), "precious");
+}
+
+// A rename would put a plain file in place of a FIFO or a device (of /dev/stdout, say).
+TEST(DosFile, ReplaceFileRefusesWhatIsNotARegularFileOrALink) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "OUT.ADI").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "OUT.RES");
+  for (const char* name : {"OUT.ADI", "OUT.RES"}) {
+    SCOPED_TRACE(name);
+    try {
+      ReplaceFile(dir / name, std::string_view("text"), "ExportAdif");
+      ADD_FAILURE() << "replaced";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code(), 5);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "OUT.ADI"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "OUT.RES"));
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"OUT.ADI", "OUT.RES"}));
+
+  // A link is replaced by the file, and what it pointed to left alone.
+  dir.Write("VICTIM", "precious");
+  std::filesystem::create_symlink(dir / "VICTIM", dir / "OUT.CBR");
+  ReplaceFile(dir / "OUT.CBR", std::string_view("text"), "ExportCabrillo");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "OUT.CBR"));
+  EXPECT_EQ(dir.Read("OUT.CBR"), "text");
+  EXPECT_EQ(dir.Read("VICTIM"), "precious");
 }
 
 }  // namespace

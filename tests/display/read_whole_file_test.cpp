@@ -27,5 +27,19 @@ TEST(DosFile, ReadWholeFileGivesEveryByte) {
   EXPECT_EQ(ReadWholeFile("/proc/self/cmdline", "LoadLogFile"), Bytes(cmdline));
 }
 
+// However large a file says it is, or however long a device goes on, no more than the limit
+// is read or held.
+TEST(DosFile, ReadFileHeadReadsNoMoreThanItsLimit) {
+  testing::TempDir dir;
+  dir.Write("SHORT.NOT", "abc");
+  dir.Write("SPARSE.NOT", "xyz");
+  std::filesystem::resize_file(dir / "SPARSE.NOT", std::uintmax_t{1} << 40);  // 1 TiB, sparse
+  EXPECT_EQ(ReadFileHead(dir / "SHORT.NOT", "LoadNotebook", 10), Bytes("abc"));
+  EXPECT_EQ(ReadFileHead(dir / "SHORT.NOT", "LoadNotebook", 2), Bytes("ab"));
+  EXPECT_EQ(ReadFileHead(dir / "SPARSE.NOT", "LoadNotebook", 5), Bytes(std::string("xyz\0\0", 5)));
+  // Past one block of reading, from a device without an end.
+  EXPECT_EQ(ReadFileHead("/dev/zero", "ImportCty", 200000), std::vector<std::uint8_t>(200000, 0));
+}
+
 }  // namespace
 }  // namespace miru

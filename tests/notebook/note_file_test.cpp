@@ -55,8 +55,9 @@ struct DamagedFile {
   const char* name;
   std::function<std::string()> bytes;
   int entries;
-  const char* lastCall;     // of the last entry read
-  const char* lastRemarks;  // of the last entry read
+  const char* lastCall;       // of the last entry read
+  const char* lastRemarks;    // of the last entry read
+  std::uintmax_t holeTo = 0;  // when not 0, the file grown to this size without data
 };
 
 void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
@@ -67,6 +68,7 @@ TEST_P(DamagedNotFile, LoadsItsWholeRecordsUpTo300) {
   const DamagedFile& c = GetParam();
   testing::TempDir dir;
   dir.Write("TEST.NOT", c.bytes());
+  if (c.holeTo != 0) std::filesystem::resize_file(dir / "TEST.NOT", c.holeTo);
   Notebook notebook;
   LoadNotebook(notebook, dir / "TEST.NOT");
   EXPECT_EQ(notebook.entries(), c.entries);
@@ -104,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"},
         DamagedFile{"Exactly300", [] { return NumberedNotes(300); }, 300, "N300", "R300"},
         DamagedFile{"MoreThan300AndAPart", [] { return NumberedNotes(320) + std::string(7, 'Q'); },
-                    300, "N300", "R300"}),
+                    300, "N300", "R300"},
+        // Only the 300 records are read, never the rest into memory.
+        DamagedFile{"ATerabyteSparse", [] { return NumberedNotes(300); }, 300, "N300", "R300",
+                    std::uintmax_t{1} << 40}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoteFile, AFileThatCannotBeReadIsARuntimeError) {

@@ -42,8 +42,11 @@ help=$("$root/usr/bin/miru" --help) || fail "miru --help exits $?"
 # own: the logger needs one).
 mkdir -p "$work/empty"
 rm -rf "${work:?}/empty/"*
+# It is a failure, so its status is 1 (script passes the program's status on with -e).
+status=0
 told=$(cd "$work/empty" && TERM=xterm script -qec "'$root/usr/bin/miru' TEST" /dev/null </dev/null) ||
-  fail "miru without CTCTY.DAT exits $?"
+  status=$?
+[ "$status" -eq 1 ] || fail "miru without CTCTY.DAT exits $status, not 1"
 [[ $told == *"installed at /usr/share/miru/CTCTY.DAT"* ]] ||
   fail "miru without CTCTY.DAT does not name /usr/share/miru/CTCTY.DAT: $told"
 

@@ -120,6 +120,13 @@ TEST(ParFile, ReadAndSaveThroughTheFile) {
     EXPECT_EQ(e.address(), "ReadStationParams NONE.PAR");
   }
 
+  // Grown to a terabyte without data: its six lines are read, and not the rest.
+  dir.Write("HUGE.PAR", "CT1ABC\r\nJOAO\r\nRUA\r\n\r\nLX\r\n77\r\n");
+  std::filesystem::resize_file(dir / "HUGE.PAR", std::uintmax_t{1} << 40);
+  ReadStationParams(dir / "HUGE.PAR", p, ticks);
+  EXPECT_EQ(ticks, 77u);
+  EXPECT_EQ(p.district, "LX");
+
   dir.Write("BAD.PAR", "A\r\nB\r\nC\r\nD\r\nLX\r\nX\r\n");
   try {
     ReadStationParams(dir / "BAD.PAR", p, ticks);
