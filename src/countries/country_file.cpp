@@ -18,11 +18,39 @@ struct ParseState {
   FixedText<9> pending;
 };
 
+bool Full(const PrefixTable& table) { return table.installedCount() >= kPrefixCountLimit; }
+
+bool IsDataLine(std::string_view line) {
+  return line.size() >= kFirstPrefixColumn && line[0] >= '0' && line[0] <= '3';
+}
+
+// "=" and then a data line: its list holds whole calls. A call longer than any call typed, or
+// an empty one, could never be matched and is left out; text after the last comma is dropped.
+void TakeExactCallLine(ParseState& state, std::string_view line) {
+  ExactCallEntry entry;
+  entry.pointsDigit = line[0];
+  entry.countryId = line.substr(2, 5);
+  std::string_view rest = line.substr(kFirstPrefixColumn - 1);
+  PrefixTable& table = state.contents.table;
+  for (std::size_t comma = rest.find(','); comma != std::string_view::npos;
+       comma = rest.find(',')) {
+    const std::string_view call = rest.substr(0, comma);
+    rest.remove_prefix(comma + 1);
+    if (call.empty() || call.size() > FixedText<14>::kMax || Full(table)) continue;
+    entry.call = call;
+    table.exactCalls.push_back(entry);
+  }
+}
+
 void TakeLine(ParseState& state, std::string_view line) {
   if (line.find("##") != std::string_view::npos) {
     state.contents.shownLines.emplace_back(line.size() > 3 ? line.substr(3) : std::string_view());
   }
-  if (line.size() < kFirstPrefixColumn || line[0] < '0' || line[0] > '3') return;
+  if (line.size() > 1 && line[0] == kExactCallMarker && IsDataLine(line.substr(1))) {
+    TakeExactCallLine(state, line.substr(1));
+    return;
+  }
+  if (!IsDataLine(line)) return;
 
   PrefixEntry entry;
   entry.pointsDigit = line[0];
@@ -41,8 +69,7 @@ void TakeLine(ParseState& state, std::string_view line) {
     } else {
       entry.prefix = piece;  // cut to 9 characters
     }
-    std::vector<PrefixEntry>& entries = state.contents.table.entries;
-    if (entries.size() < static_cast<std::size_t>(kPrefixCountLimit)) entries.push_back(entry);
+    if (!Full(state.contents.table)) state.contents.table.entries.push_back(entry);
     rest.remove_prefix(comma + 1);
   }
   if (atFirst) {
@@ -58,10 +85,13 @@ void TakeLine(ParseState& state, std::string_view line) {
 CountryFileContents ParseCountryFile(std::string_view bytes) {
   ParseState state;
   const std::size_t end = std::min(bytes.find(kCtrlZ), bytes.size());
-  // Every entry ends at a comma: their count bounds the entries. The index is made at the end.
-  state.contents.table.entries.reserve(std::min<std::size_t>(
+  // Every entry and whole call ends at a comma: their count bounds both. The indexes are made
+  // at the end.
+  const std::size_t room = std::min<std::size_t>(
       kPrefixCountLimit,
-      static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + end, ','))));
+      static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + end, ',')));
+  state.contents.table.entries.reserve(room);
+  state.contents.table.exactCalls.reserve(room);
   std::size_t pos = 0;
   while (pos < end) {
     std::size_t stop = pos;
@@ -99,7 +129,7 @@ void LoadCountryFile(Console& con, Machine& machine, PrefixTable& table) {
     con.LineEnd();
   }
   table = std::move(contents.table);
-  con.Write(CountLineText(table.prefixCount()));
+  con.Write(CountLineText(table.installedCount()));
   con.ReadKey();
   FlushKeyboard(con);
 }

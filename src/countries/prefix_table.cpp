@@ -24,27 +24,46 @@ std::uint32_t HashOf(std::string_view text) {
 std::uint32_t HashOfSlot(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
 std::size_t PositionOfSlot(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1u; }
 
-const PrefixEntry* Probe(const PrefixTable& table, std::string_view text, std::uint32_t hash) {
-  const PrefixIndex& index = table.index;
+// The text each kind of entry is indexed by.
+std::string_view KeyOf(const PrefixEntry& entry) { return entry.prefix.view(); }
+std::string_view KeyOf(const ExactCallEntry& entry) { return entry.call.view(); }
+
+template <class Entry>
+const Entry* Probe(const std::vector<Entry>& entries, const PrefixIndex& index,
+                   std::string_view text, std::uint32_t hash) {
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = index.slots[i];
     if (slot == 0) return nullptr;
     if (HashOfSlot(slot) != hash) continue;
-    const PrefixEntry& entry = table.entries[PositionOfSlot(slot)];
-    if (entry.prefix.view() == text) return &entry;
+    const Entry& entry = entries[PositionOfSlot(slot)];
+    if (KeyOf(entry) == text) return &entry;
   }
+}
+
+const PrefixEntry* Probe(const PrefixTable& table, std::string_view text, std::uint32_t hash) {
+  return Probe(table.entries, table.index, text, hash);
 }
 
 bool IndexUsable(const PrefixTable& table) {
   return table.index.covered == table.entries.size() && !table.index.slots.empty();
 }
 
-// Puts entry position pos into the slots unless its prefix is there already: the entry read
+template <class Entry>
+const Entry* PlainScan(const std::vector<Entry>& entries, std::string_view text) {
+  if (text.empty()) return nullptr;
+  for (const Entry& entry : entries) {
+    if (KeyOf(entry) == text) return &entry;
+  }
+  return nullptr;
+}
+
+// Puts entry position pos into the slots unless its text is there already: the entry read
 // first keeps the slot.
-void Insert(const std::vector<PrefixEntry>& entries, PrefixIndex& index, std::size_t pos,
+template <class Entry>
+void Insert(const std::vector<Entry>& entries, PrefixIndex& index, std::size_t pos,
             std::uint32_t hash) {
-  const std::string_view key = entries[pos].prefix.view();
+  const std::string_view key = KeyOf(entries[pos]);
   const std::size_t mask = index.slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = index.slots[i];
@@ -53,7 +72,7 @@ void Insert(const std::vector<PrefixEntry>& entries, PrefixIndex& index, std::si
       ++index.keys;
       return;
     }
-    if (HashOfSlot(slot) == hash && entries[PositionOfSlot(slot)].prefix.view() == key) {
+    if (HashOfSlot(slot) == hash && KeyOf(entries[PositionOfSlot(slot)]) == key) {
       return;
     }
   }
@@ -62,7 +81,8 @@ void Insert(const std::vector<PrefixEntry>& entries, PrefixIndex& index, std::si
 // Sized for every covered entry, so that the slots stay at most half full. The slots of a
 // large table do not stay in the cache: with the hashes made first, each slot is fetched a few
 // inserts ahead of its own.
-void Rebuild(const std::vector<PrefixEntry>& entries, PrefixIndex& index) {
+template <class Entry>
+void Rebuild(const std::vector<Entry>& entries, PrefixIndex& index) {
   std::size_t size = 64;
   while (size < 2 * index.covered + 2) size *= 2;
   index.slots.assign(size, 0);
@@ -70,12 +90,12 @@ void Rebuild(const std::vector<PrefixEntry>& entries, PrefixIndex& index) {
   const std::size_t mask = size - 1;
   std::vector<std::uint32_t> hashes(index.covered);
   for (std::size_t pos = 0; pos < index.covered; ++pos) {
-    hashes[pos] = HashOf(entries[pos].prefix.view());
+    hashes[pos] = HashOf(KeyOf(entries[pos]));
   }
   constexpr std::size_t kAhead = 16;
   for (std::size_t pos = 0; pos < index.covered; ++pos) {
     if (pos + kAhead < index.covered) __builtin_prefetch(&index.slots[hashes[pos + kAhead] & mask]);
-    if (!entries[pos].prefix.empty()) Insert(entries, index, pos, hashes[pos]);
+    if (!KeyOf(entries[pos]).empty()) Insert(entries, index, pos, hashes[pos]);
   }
 }
 
@@ -100,6 +120,8 @@ bool AddPrefixEntry(PrefixTable& table, const PrefixEntry& entry) {
 void IndexPrefixes(PrefixTable& table) {
   table.index.covered = table.entries.size();
   Rebuild(table.entries, table.index);
+  table.exactIndex.covered = table.exactCalls.size();
+  Rebuild(table.exactCalls, table.exactIndex);
 }
 
 const PrefixEntry* FindPrefix(const PrefixTable& table, std::string_view text) {
@@ -128,11 +150,18 @@ const PrefixEntry* FindLongestPrefix(const PrefixTable& table, std::string_view 
 }
 
 const PrefixEntry* FindPrefixPlainScan(const PrefixTable& table, std::string_view text) {
-  if (text.empty()) return nullptr;
-  for (const PrefixEntry& entry : table.entries) {
-    if (entry.prefix.view() == text) return &entry;
-  }
-  return nullptr;
+  return PlainScan(table.entries, text);
+}
+
+const ExactCallEntry* FindExactCall(const PrefixTable& table, std::string_view text) {
+  const PrefixIndex& index = table.exactIndex;
+  if (index.covered != table.exactCalls.size()) return FindExactCallPlainScan(table, text);
+  if (table.exactCalls.empty() || text.empty() || index.slots.empty()) return nullptr;
+  return Probe(table.exactCalls, index, text, HashOf(text));
+}
+
+const ExactCallEntry* FindExactCallPlainScan(const PrefixTable& table, std::string_view text) {
+  return PlainScan(table.exactCalls, text);
 }
 
 }  // namespace miru

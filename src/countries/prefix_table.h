@@ -1,6 +1,7 @@
 #pragma once
-// The country prefix table read from CTCTY.DAT: every listed prefix in file order, with a hash
-// index from prefix text to the first entry that lists it.
+// The country prefix table read from CTCTY.DAT: every listed prefix in file order, the whole
+// calls of the exact-call lines apart from them, and a hash index over each from its text to
+// the first entry that lists it.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,7 @@
 namespace miru {
 
 // The room the table was laid out for; a longer file is still taken whole, up to the largest
-// count the 16-bit prefix count holds.
+// count the 16-bit prefix count holds (prefixes and whole calls together).
 constexpr int kMaxPrefixes = 3500;
 constexpr int kPrefixCountLimit = 65535;
 
@@ -22,26 +23,37 @@ struct PrefixEntry {
   FixedText<9> prefix;
 };
 
+// A whole call: it stands for that call only, never for a longer one that starts with it.
+struct ExactCallEntry {
+  char pointsDigit = '0';
+  FixedText<5> countryId;
+  FixedText<14> call;  // never empty; as long as a call can be
+};
+
 // Open addressing over entry positions, so that a copied table keeps a valid index.
 struct PrefixIndex {
-  // 0 is a free slot, otherwise the prefix's hash in the high half and entry position + 1 in
+  // 0 is a free slot, otherwise the text's hash in the high half and entry position + 1 in
   // the low half: a probe compares the hash before it reads the entry.
   std::vector<std::uint64_t> slots;
-  std::size_t keys = 0;     // distinct prefixes held
+  std::size_t keys = 0;     // distinct texts held
   std::size_t covered = 0;  // entries [0, covered) are indexed
 };
 
 struct PrefixTable {
   std::vector<PrefixEntry> entries;  // in file order; append through AddPrefixEntry
   PrefixIndex index;
+  std::vector<ExactCallEntry> exactCalls;  // in file order
+  PrefixIndex exactIndex;
   int prefixCount() const { return static_cast<int>(entries.size()); }
+  // What the loader installed: the prefixes and the whole calls.
+  int installedCount() const { return static_cast<int>(entries.size() + exactCalls.size()); }
 };
 
 // Appends the entry and indexes it; false (nothing added) once the table holds
 // kPrefixCountLimit entries.
 bool AddPrefixEntry(PrefixTable& table, const PrefixEntry& entry);
 
-// Indexes every entry at once: a table filled by pushing its entries (at most
+// Indexes every entry and whole call at once: a table filled by pushing its entries (at most
 // kPrefixCountLimit) is ready sooner so than through AddPrefixEntry one by one.
 void IndexPrefixes(PrefixTable& table);
 
@@ -50,6 +62,10 @@ void IndexPrefixes(PrefixTable& table);
 const PrefixEntry* FindPrefix(const PrefixTable& table, std::string_view text);
 // The same answer by comparing every entry from the first.
 const PrefixEntry* FindPrefixPlainScan(const PrefixTable& table, std::string_view text);
+
+// The first whole call, in file order, that is text; nullptr when none is.
+const ExactCallEntry* FindExactCall(const PrefixTable& table, std::string_view text);
+const ExactCallEntry* FindExactCallPlainScan(const PrefixTable& table, std::string_view text);
 
 // The entry of the longest non-empty leading part of text that is listed (the first read of
 // that prefix); nullptr when no leading part is listed.

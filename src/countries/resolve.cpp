@@ -9,29 +9,53 @@ namespace {
 
 constexpr std::size_t kCallMax = FixedText<14>::kMax;
 
-std::uint8_t PointsFor(const PrefixEntry& entry, std::string_view band) {
-  if (entry.countryId == "CT   " || entry.countryId == "EA   ") {
+std::uint8_t PointsFor(char digit, const FixedText<5>& countryId, std::string_view band) {
+  if (countryId == "CT   " || countryId == "EA   ") {
     const BandIndex b = BandIndexOf(band);
     return (b == 2 || b == 3) ? 3 : 1;
   }
-  const char digit = entry.pointsDigit;
   // The loader only stores 0 to 3; a table built otherwise must not give wild points.
   return (digit >= '0' && digit <= '9') ? static_cast<std::uint8_t>(digit - '0') : 0;
 }
 
-std::string LookedUpCall(const QsoRecord& qso) {
-  const std::string_view call = qso.call.view();
-  if (call.find('/') != std::string_view::npos) return ReducePortableCall(call);
-  return std::string(call);
+template <class Entry>
+void Answer(const Entry& found, const QsoRecord& qso, FixedText<6>& countryPrefix,
+            std::uint8_t& points) {
+  countryPrefix = found.countryId.view();
+  points = PointsFor(found.pointsDigit, found.countryId, qso.band.view());
 }
 
-void Answer(const PrefixEntry* found, const QsoRecord& qso, FixedText<6>& countryPrefix,
-            std::uint8_t& points) {
+const PrefixEntry* LongestPrefixPlainScan(const PrefixTable& table, std::string_view text) {
+  for (std::string_view c = text; !c.empty(); c.remove_suffix(1)) {
+    if (const PrefixEntry* found = FindPrefixPlainScan(table, c)) return found;
+  }
+  return nullptr;
+}
+
+// A whole call matches the call as typed, or the call the portable rule looks up, and only
+// as a whole; everything else goes by the longest listed leading part.
+template <auto FindExact, auto FindLongest>
+void Resolve(const PrefixTable& table, const QsoRecord& qso, FixedText<6>& countryPrefix,
+             std::uint8_t& points) {
   countryPrefix.Clear();
   points = 0;
-  if (found == nullptr) return;
-  countryPrefix = found->countryId.view();
-  points = PointsFor(*found, qso.band.view());
+  const std::string_view call = qso.call.view();
+  if (const ExactCallEntry* exact = FindExact(table, call)) {
+    return Answer(*exact, qso, countryPrefix, points);
+  }
+  const PrefixEntry* found = nullptr;
+  if (call.find('/') == std::string_view::npos) {
+    found = FindLongest(table, call);
+  } else {
+    const std::string reduced = ReducePortableCall(call);
+    if (reduced != call) {
+      if (const ExactCallEntry* exact = FindExact(table, reduced)) {
+        return Answer(*exact, qso, countryPrefix, points);
+      }
+    }
+    found = FindLongest(table, reduced);
+  }
+  if (found != nullptr) Answer(*found, qso, countryPrefix, points);
 }
 
 }  // namespace
@@ -64,23 +88,12 @@ std::string ReducePortableCall(std::string_view call) {
 
 void ResolveCountry(const PrefixTable& table, const QsoRecord& qso, FixedText<6>& countryPrefix,
                     std::uint8_t& points) {
-  Answer(FindLongestPrefix(table, LookedUpCall(qso)), qso, countryPrefix, points);
+  Resolve<FindExactCall, FindLongestPrefix>(table, qso, countryPrefix, points);
 }
 
 void ResolveCountryPlainScan(const PrefixTable& table, const QsoRecord& qso,
                              FixedText<6>& countryPrefix, std::uint8_t& points) {
-  std::string c = LookedUpCall(qso);
-  const PrefixEntry* found = nullptr;
-  while (found == nullptr && !c.empty()) {
-    for (const PrefixEntry& entry : table.entries) {
-      if (entry.prefix.view() == c) {
-        found = &entry;
-        break;
-      }
-    }
-    if (found == nullptr) c.pop_back();
-  }
-  Answer(found, qso, countryPrefix, points);
+  Resolve<FindExactCallPlainScan, LongestPrefixPlainScan>(table, qso, countryPrefix, points);
 }
 
 CountryResolver ResolverFor(const PrefixTable& table) {
