@@ -25,37 +25,36 @@ void Answer(const Entry& found, const QsoRecord& qso, FixedText<6>& countryPrefi
   points = PointsFor(found.pointsDigit, found.countryId, qso.band.view());
 }
 
-const PrefixEntry* LongestPrefixPlainScan(const PrefixTable& table, std::string_view text) {
-  for (std::string_view c = text; !c.empty(); c.remove_suffix(1)) {
-    if (const PrefixEntry* found = FindPrefixPlainScan(table, c)) return found;
+CallMatch FindCallPlainScan(const PrefixTable& table, std::string_view text) {
+  CallMatch match;
+  match.exact = FindExactCallPlainScan(table, text);
+  if (match.exact != nullptr) return match;
+  for (std::string_view c = text; !c.empty() && match.prefix == nullptr; c.remove_suffix(1)) {
+    match.prefix = FindPrefixPlainScan(table, c);
   }
-  return nullptr;
+  return match;
 }
 
 // A whole call matches the call as typed, or the call the portable rule looks up, and only
 // as a whole; everything else goes by the longest listed leading part.
-template <auto FindExact, auto FindLongest>
+template <auto FindExact, auto Find>
 void Resolve(const PrefixTable& table, const QsoRecord& qso, FixedText<6>& countryPrefix,
              std::uint8_t& points) {
   countryPrefix.Clear();
   points = 0;
   const std::string_view call = qso.call.view();
-  if (const ExactCallEntry* exact = FindExact(table, call)) {
-    return Answer(*exact, qso, countryPrefix, points);
-  }
-  const PrefixEntry* found = nullptr;
+  CallMatch match;
   if (call.find('/') == std::string_view::npos) {
-    found = FindLongest(table, call);
+    match = Find(table, call);
   } else {
-    const std::string reduced = ReducePortableCall(call);
-    if (reduced != call) {
-      if (const ExactCallEntry* exact = FindExact(table, reduced)) {
-        return Answer(*exact, qso, countryPrefix, points);
-      }
-    }
-    found = FindLongest(table, reduced);
+    match.exact = FindExact(table, call);
+    if (match.exact == nullptr) match = Find(table, ReducePortableCall(call));
   }
-  if (found != nullptr) Answer(*found, qso, countryPrefix, points);
+  if (match.exact != nullptr) {
+    Answer(LineOf(table, *match.exact), qso, countryPrefix, points);
+  } else if (match.prefix != nullptr) {
+    Answer(*match.prefix, qso, countryPrefix, points);
+  }
 }
 
 }  // namespace
@@ -88,12 +87,12 @@ std::string ReducePortableCall(std::string_view call) {
 
 void ResolveCountry(const PrefixTable& table, const QsoRecord& qso, FixedText<6>& countryPrefix,
                     std::uint8_t& points) {
-  Resolve<FindExactCall, FindLongestPrefix>(table, qso, countryPrefix, points);
+  Resolve<FindExactCall, FindCall>(table, qso, countryPrefix, points);
 }
 
 void ResolveCountryPlainScan(const PrefixTable& table, const QsoRecord& qso,
                              FixedText<6>& countryPrefix, std::uint8_t& points) {
-  Resolve<FindExactCallPlainScan, LongestPrefixPlainScan>(table, qso, countryPrefix, points);
+  Resolve<FindExactCallPlainScan, FindCallPlainScan>(table, qso, countryPrefix, points);
 }
 
 CountryResolver ResolverFor(const PrefixTable& table) {

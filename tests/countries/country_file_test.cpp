@@ -80,7 +80,7 @@ TEST(CountryFileTest, LinesThatHoldNoPrefixes) {
 
 std::vector<std::string> CallsOf(const PrefixTable& table) {
   std::vector<std::string> out;
-  for (const ExactCallEntry& e : table.exactCalls) out.push_back(e.call.str());
+  for (const ExactCallEntry& e : table.exactCalls) out.emplace_back(CallOf(table, e));
   return out;
 }
 
@@ -95,10 +95,11 @@ TEST(CountryFileTest, ExactCallLinesHoldWholeCallsApartFromThePrefixes) {
   // Whole calls keep their "/" and up to 14 characters; a longer or an empty one and the text
   // after the last comma are left out.
   EXPECT_EQ(CallsOf(contents.table), (Prefixes{"XY1ABC", "XY1/P", "ABCDEFGHIJKLMN", "END2"}));
-  EXPECT_EQ(contents.table.exactCalls[0].pointsDigit, '2');
-  EXPECT_EQ(contents.table.exactCalls[0].countryId, "WHOLE");
-  EXPECT_EQ(contents.table.exactCalls[3].pointsDigit, '1');
-  EXPECT_EQ(contents.table.exactCalls[3].countryId, "LAST ");
+  const PrefixTable& table = contents.table;
+  EXPECT_EQ(LineOf(table, table.exactCalls[0]).pointsDigit, '2');
+  EXPECT_EQ(LineOf(table, table.exactCalls[0]).countryId, "WHOLE");
+  EXPECT_EQ(LineOf(table, table.exactCalls[3]).pointsDigit, '1');
+  EXPECT_EQ(LineOf(table, table.exactCalls[3]).countryId, "LAST ");
   EXPECT_EQ(contents.table.installedCount(), 6);
   EXPECT_EQ(FindExactCall(contents.table, "XY1/P"), &contents.table.exactCalls[1]);
   EXPECT_EQ(FindExactCall(contents.table, "XY1AB"), nullptr);
@@ -184,12 +185,14 @@ TEST(CountryFileTest, RandomBytesGiveOnlyWellFormedEntries) {
                 FindPrefixPlainScan(contents.table, e.prefix));
     }
     for (const ExactCallEntry& e : contents.table.exactCalls) {
-      ASSERT_GE(e.pointsDigit, '0');
-      ASSERT_LE(e.pointsDigit, '3');
-      ASSERT_FALSE(e.call.empty());
-      ASSERT_EQ(e.call.view().find(','), std::string_view::npos);
-      ASSERT_EQ(FindExactCall(contents.table, e.call),
-                FindExactCallPlainScan(contents.table, e.call));
+      const std::string_view call = CallOf(contents.table, e);
+      ASSERT_GE(LineOf(contents.table, e).pointsDigit, '0');
+      ASSERT_LE(LineOf(contents.table, e).pointsDigit, '3');
+      ASSERT_EQ(LineOf(contents.table, e).countryId.size(), 5u);
+      ASSERT_FALSE(call.empty());
+      ASSERT_LE(call.size(), 14u);
+      ASSERT_EQ(call.find(','), std::string_view::npos);
+      ASSERT_EQ(FindExactCall(contents.table, call), FindExactCallPlainScan(contents.table, call));
     }
   }
 }

@@ -86,9 +86,10 @@ Listed Entries(const std::string& text) {
 // Every whole call of the made file with its country identifier, in file order.
 Listed WholeCalls(const std::string& text) {
   Listed calls;
-  for (const ExactCallEntry& e : ParseCountryFile(text).table.exactCalls) {
-    EXPECT_EQ(e.pointsDigit, '3');
-    calls.emplace_back(e.call.str(), e.countryId.str());
+  const PrefixTable table = ParseCountryFile(text).table;
+  for (const ExactCallEntry& e : table.exactCalls) {
+    EXPECT_EQ(LineOf(table, e).pointsDigit, '3');
+    calls.emplace_back(CallOf(table, e), LineOf(table, e).countryId.str());
   }
   return calls;
 }
