@@ -89,6 +89,8 @@ struct ParseState {
   // The prefix after the last comma of the data lines read so far.
   char pending[FixedText<9>::kMax] = {};
   std::size_t pendingLength = 0;
+  std::size_t room = 0;      // entries or whole calls the file can hold
+  std::size_t textRoom = 0;  // characters of whole calls it can hold
 };
 
 bool Full(const PrefixTable& table) { return table.installedCount() >= kPrefixCountLimit; }
@@ -120,6 +122,11 @@ void TakeDataLine(ParseState& state, std::string_view line) {
 void TakeExactCallLine(ParseState& state, std::string_view line) {
   constexpr std::size_t kCallMax = FixedText<14>::kMax;
   PrefixTable& table = state.contents.table;
+  if (table.exactCalls.capacity() == 0) {
+    // A file without whole calls has no room made for them.
+    table.exactCalls.reserve(state.room);
+    table.exactCallText.reserve(state.textRoom);
+  }
   const std::string_view list = line.substr(kFirstPrefixColumn - 1);
   const std::size_t listAt = table.exactCallText.size();
   const auto lineIndex = static_cast<std::uint16_t>(table.exactCallLines.size());
@@ -154,27 +161,18 @@ void TakeLine(ParseState& state, std::string_view line) {
 // Fills contents, whose vectors are emptied first: what room they have is used again.
 void ParseInto(std::string_view bytes, CountryFileContents& contents) {
   bytes = bytes.substr(0, std::min(bytes.find(kCtrlZ), bytes.size()));
-  // A first pass sizes the table: each entry and whole call ends at a comma of its kind of
-  // line. So the memory loading touches is what the table holds.
-  std::size_t dataCommas = 0, callCommas = 0, callBytes = 0;
-  ForEachLine(bytes, [&](std::string_view line) {
-    if (IsDataLine(line)) {
-      dataCommas += CountCommas(line);
-    } else if (IsExactCallLine(line)) {
-      callCommas += CountCommas(line);
-      callBytes += line.size() - kFirstPrefixColumn;  // the list after the "="
-    }
-  });
   contents.shownLines.clear();
   PrefixTable& table = contents.table;
   table.entries.clear();
   table.exactCalls.clear();
   table.exactCallLines.clear();
   table.exactCallText.clear();
+  // Each entry and whole call ends at a comma, and each whole call's text is in the file:
+  // room that is reserved so and not used is never touched.
   ParseState state{contents};
-  table.entries.reserve(std::min<std::size_t>(kPrefixCountLimit, dataCommas));
-  table.exactCalls.reserve(std::min<std::size_t>(kPrefixCountLimit, callCommas));
-  table.exactCallText.reserve(callBytes);
+  state.room = std::min<std::size_t>(kPrefixCountLimit, CountCommas(bytes));
+  state.textRoom = bytes.size();
+  table.entries.reserve(state.room);
   ForEachLine(bytes, [&state](std::string_view line) { TakeLine(state, line); });
   // The index is made at the end, all at once.
   IndexPrefixes(table);

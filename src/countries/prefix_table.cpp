@@ -42,7 +42,9 @@ std::size_t PositionOfSlot(Slot slot) { return (slot & 0xFFFFu) - 1u; }
 
 std::string_view KeyOf(const PrefixTable&, const PrefixEntry& entry) { return entry.prefix.view(); }
 std::string_view KeyOf(const PrefixTable& table, const ExactCallEntry& entry) {
-  return CallOf(table, entry);
+  const std::string& text = table.exactCallText;
+  if (entry.textAt + std::size_t{entry.length} > text.size()) return {};
+  return std::string_view(text.data() + entry.textAt, entry.length);
 }
 
 template <class Entry>
@@ -131,22 +133,26 @@ void Insert(PrefixTable& table, std::size_t pos, std::uint32_t hash) {
 template <class Entry>
 void HashBlock(const PrefixTable& table, const Entry* entries, std::size_t count,
                std::uint32_t* hashes) {
+  const auto rest = [](std::uint32_t h, std::string_view text, std::size_t from) {
+    for (std::size_t j = from; j < text.size(); ++j) h = HashStep(h, text[j]);
+    return h;
+  };
   std::size_t k = 0;
   for (; k + 4 <= count; k += 4) {
-    const std::string_view texts[4] = {KeyOf(table, entries[k]), KeyOf(table, entries[k + 1]),
-                                       KeyOf(table, entries[k + 2]), KeyOf(table, entries[k + 3])};
-    std::uint32_t h[4] = {kHashStart, kHashStart, kHashStart, kHashStart};
-    const std::size_t common =
-        std::min({texts[0].size(), texts[1].size(), texts[2].size(), texts[3].size()});
+    const std::string_view a = KeyOf(table, entries[k]), b = KeyOf(table, entries[k + 1]),
+                           c = KeyOf(table, entries[k + 2]), d = KeyOf(table, entries[k + 3]);
+    std::uint32_t ha = kHashStart, hb = kHashStart, hc = kHashStart, hd = kHashStart;
+    const std::size_t common = std::min({a.size(), b.size(), c.size(), d.size()});
     for (std::size_t j = 0; j < common; ++j) {
-      for (int lane = 0; lane < 4; ++lane) h[lane] = HashStep(h[lane], texts[lane][j]);
+      ha = HashStep(ha, a[j]);
+      hb = HashStep(hb, b[j]);
+      hc = HashStep(hc, c[j]);
+      hd = HashStep(hd, d[j]);
     }
-    for (int lane = 0; lane < 4; ++lane) {
-      for (std::size_t j = common; j < texts[lane].size(); ++j) {
-        h[lane] = HashStep(h[lane], texts[lane][j]);
-      }
-      hashes[k + static_cast<std::size_t>(lane)] = h[lane];
-    }
+    hashes[k] = rest(ha, a, common);
+    hashes[k + 1] = rest(hb, b, common);
+    hashes[k + 2] = rest(hc, c, common);
+    hashes[k + 3] = rest(hd, d, common);
   }
   for (; k < count; ++k) hashes[k] = HashOf(KeyOf(table, entries[k]));
 }
