@@ -279,7 +279,8 @@ const PrefixEntry* FindLongestPrefix(const PrefixTable& table, std::string_view 
   }
   if (!PrefixesIndexed(table)) return nullptr;
   LeadingHashes hashes;
-  return LongestIndexed(table, text, hashes, HashLeadingParts(text, hashes));
+  const std::string_view part = text.substr(0, std::min(text.size(), kPrefixMax));
+  return LongestIndexed(table, part, hashes, HashLeadingParts(part, hashes));
 }
 
 CallMatch FindCall(const PrefixTable& table, std::string_view text) {
@@ -290,11 +291,11 @@ CallMatch FindCall(const PrefixTable& table, std::string_view text) {
     return match;
   }
   LeadingHashes hashes;
-  const std::size_t length = HashLeadingParts(text, hashes);
   if (table.exactCalls.empty() || text.empty() || text.size() > kCallMax) {
-    match.prefix = LongestIndexed(table, text, hashes, length);
+    match.prefix = FindLongestPrefix(table, text);
     return match;
   }
+  const std::size_t length = HashLeadingParts(text, hashes);
   if (length <= kPrefixMax) {
     match = ProbeBoth(table, text, hashes[length]);
     if (match.exact != nullptr || match.prefix != nullptr) return match;
