@@ -201,8 +201,9 @@ void BM_LoadCountryFile(benchmark::State& state) {
     LoadCountryFile(con, machine, table);
     benchmark::DoNotOptimize(table);
   }
-  state.counters["entries"] = table.prefixCount();
-  state.counters["per_entry"] = PerItem(table.prefixCount());
+  // The prefixes and the whole calls, as the count line shows them.
+  state.counters["entries"] = table.installedCount();
+  state.counters["per_entry"] = PerItem(table.installedCount());
 }
 BENCHMARK(BM_LoadCountryFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

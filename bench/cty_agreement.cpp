@@ -1,21 +1,17 @@
 // How well CTCTY.DAT files agree with the standard country file on a real list of calls: every
 // call of MASTER.SCP resolved through each CTCTY.DAT as the logger resolves it, and through
-// the standard file by its own rules (a call listed with "=" matches only itself there).
+// the standard file by its own rules (a call listed with "=" matches only itself there, else
+// the longest listed leading part). A call agrees when both give the same DXCC entity.
 //
-//   cty_agreement [--list|--list-strict] [CTY.DAT CTY.CSV MASTER.SCP CTCTY.DAT...]
+//   cty_agreement [--list] [CTY.DAT CTY.CSV MASTER.SCP CTCTY.DAT...]
 //
-// Without file arguments: the installed hamradio-files, the shipped data/CTCTY.DAT and the
-// hand-made file it replaced. A call also counts as agreeing when it gets what the longest
-// listed leading part must give in a format without whole calls (a call K4W listed with "="
-// also stands for K4WA there, and one with a "/" that the portable rule shortens is never
-// looked up). --list prints every call that does not agree, --list-strict every call that
-// gets another entity than the standard file gives.
+// Without file arguments: the installed hamradio-files, the hand-made file first shipped and
+// the shipped data/CTCTY.DAT. --list prints every call that does not agree.
 
 #include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "countries/country_file.h"
@@ -58,9 +54,7 @@ CtyFile ParsedCty(const std::string& path, CtyFormat format) {
 // are not quite those of cty.dat, so cty.dat gives the answers).
 struct Standard {
   CtyFile file;
-  std::vector<std::string> dxccOf;                            // per entity
-  std::unordered_map<std::string, std::string> leadingParts;  // the format's answers
-  std::size_t longest = 0;
+  std::vector<std::string> dxccOf;  // per entity
 
   Standard(const std::string& datPath, const std::string& csvPath)
       : file(ParsedCty(datPath, CtyFormat::Dat)) {
@@ -73,28 +67,6 @@ struct Standard {
     }
     for (const CtyEntity& e : file.entities)
       dxccOf.push_back(byNumber.at(numberOf.at(e.mainPrefix)));
-    // Prefixes before whole calls: a text listed as both stands for the longer calls too.
-    for (bool exact : {false, true}) {
-      for (std::size_t i = 0; i < file.entities.size(); ++i) {
-        for (const CtyPrefix& p : file.entities[i].prefixes) {
-          if (p.exact != exact) continue;
-          if (p.text.find('/') != std::string::npos && ReducePortableCall(p.text) != p.text) {
-            continue;
-          }
-          const std::string text = p.text.substr(0, 9);
-          leadingParts.emplace(text, dxccOf[i]);
-          longest = std::max(longest, text.size());
-        }
-      }
-    }
-  }
-
-  std::string LeadingPart(const std::string& call) const {
-    std::string part = call.find('/') == std::string::npos ? call : ReducePortableCall(call);
-    for (part.resize(std::min(part.size(), longest)); !part.empty(); part.pop_back()) {
-      if (auto it = leadingParts.find(part); it != leadingParts.end()) return it->second;
-    }
-    return {};
   }
 };
 
@@ -114,14 +86,12 @@ std::vector<std::string> ScpCalls(const std::string& path) {
 }
 
 int Run(int argc, char** argv) {
-  bool list = false, listStrict = false;
+  bool list = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--list") {
       list = true;
-    } else if (arg == "--list-strict") {
-      listStrict = true;
     } else {
       files.push_back(arg);
     }
@@ -132,46 +102,39 @@ int Run(int argc, char** argv) {
              MIRU_SOURCE_DIR "/bench/data/CTCTY.handmade.DAT", MIRU_SOURCE_DIR "/data/CTCTY.DAT"};
   }
   if (files.size() < 4) {
-    std::fprintf(
-        stderr,
-        "usage: cty_agreement [--list|--list-strict] [CTY.DAT CTY.CSV MASTER.SCP CTCTY.DAT...]\n");
+    std::fprintf(stderr,
+                 "usage: cty_agreement [--list] [CTY.DAT CTY.CSV MASTER.SCP CTCTY.DAT...]\n");
     return 2;
   }
   const Standard standard(files[0], files[1]);
   const CtyLookup lookup(standard.file);
   const std::vector<std::string> calls = ScpCalls(files[2]);
 
-  std::vector<std::string> expected, format;
-  std::size_t formatBites = 0;
+  std::vector<std::string> expected;
   for (const std::string& call : calls) {
     const int e = lookup.Resolve(call);
     expected.push_back(e < 0 ? std::string() : standard.dxccOf[static_cast<std::size_t>(e)]);
-    format.push_back(standard.LeadingPart(call));
-    if (format.back() != expected.back()) ++formatBites;
   }
-  std::printf("%s: %zu calls; the format without whole calls must differ on %zu (%.3f%%)\n",
-              files[2].c_str(), calls.size(), formatBites,
-              100.0 * static_cast<double>(formatBites) / static_cast<double>(calls.size()));
+  std::printf("%s: %zu calls\n", files[2].c_str(), calls.size());
 
   for (std::size_t f = 3; f < files.size(); ++f) {
     const PrefixTable table = ParseCountryFile(ReadText(files[f])).table;
-    std::size_t same = 0, agreeing = 0;
+    std::size_t same = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
       const std::string got = Trimmed(testing::ResolveCall(table, calls[i]).country);
-      same += got == expected[i];
-      const bool agrees = got == expected[i] || got == format[i];
-      agreeing += agrees;
-      if ((list && !agrees) || (listStrict && got != expected[i])) {
-        std::printf("  %-14s standard %-5s format %-5s file %-5s\n", calls[i].c_str(),
-                    expected[i].c_str(), format[i].c_str(), got.c_str());
+      if (got == expected[i]) {
+        ++same;
+      } else if (list) {
+        std::printf("  %-14s standard %-5s file %-5s\n", calls[i].c_str(), expected[i].c_str(),
+                    got.c_str());
       }
     }
     const double n = static_cast<double>(calls.size());
     std::printf(
-        "%s: %d entries; agrees on %zu calls (%.3f%%), the same entity as the standard file "
-        "for %zu (%.3f%%), another entity for %zu\n",
-        files[f].c_str(), table.prefixCount(), agreeing, 100.0 * static_cast<double>(agreeing) / n,
-        same, 100.0 * static_cast<double>(same) / n, calls.size() - agreeing);
+        "%s: %d prefixes, %zu whole calls; the same entity as the standard file for %zu calls "
+        "(%.2f%%), another entity for %zu\n",
+        files[f].c_str(), table.prefixCount(), table.exactCalls.size(), same,
+        100.0 * static_cast<double>(same) / n, calls.size() - same);
   }
   return 0;
 }

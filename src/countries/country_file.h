@@ -18,6 +18,9 @@ class Machine;
 inline constexpr std::string_view kCountryFileName = "CTCTY.DAT";
 // Characters of a line that are read; the rest of a longer line is skipped.
 constexpr std::size_t kCountryLineMax = 255;
+// Starts an exact-call line: this character, then a data line whose list holds whole calls.
+// A reader that knows only data lines skips it, as it starts with no points digit.
+constexpr char kExactCallMarker = '=';
 
 struct CountryFileContents {
   PrefixTable table;
@@ -25,11 +28,14 @@ struct CountryFileContents {
 };
 
 // Lines end at CR LF, a lone CR or a lone LF; a Ctrl-Z ends the file as DOS text files do. The
-// prefix pending after a line's last comma is carried to the next data line.
+// prefix pending after a line's last comma is carried to the next data line, over any
+// exact-call lines between. At most kPrefixCountLimit prefixes and whole calls are taken, the
+// first in file order.
 CountryFileContents ParseCountryFile(std::span<const std::uint8_t> bytes);
 CountryFileContents ParseCountryFile(std::string_view bytes);
 
-// "CTCTY.DAT -> 250 prefixes installed.           ...any key..."
+// "CTCTY.DAT -> 250 prefixes installed.           ...any key...", the count of prefixes and
+// whole calls.
 std::string CountLineText(int count);
 
 // Reads CTCTY.DAT from the working directory into the table, shows the title lines and the

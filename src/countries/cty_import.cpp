@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::size_t kIdMax = 5;
 constexpr std::size_t kPrefixMax = 9;
+// A whole call longer than the call field could never be typed.
+constexpr std::size_t kCallMax = 14;
 constexpr std::string_view kTitleStart = "## CTCTY.DAT of ";
 constexpr std::size_t kTitleMax = 80;
 // No country file comes near this; a larger file is something else.
@@ -53,9 +55,11 @@ constexpr std::string_view kHeader[] = {
     "# miru --import-cty from the country file named above.",
     "# Data lines: column 1 the points digit (0-3), column 2 a blank, columns 3-7 the",
     "# country identifier (the entity's main prefix, blank-padded), columns 8-9 blanks,",
-    "# from column 10 the prefixes and full calls, each followed by a comma.",
-    "# A call resolves to the entity of its longest listed leading part, so a full call",
-    "# listed here also stands for the longer calls that start with it.",
+    "# from column 10 the prefixes, each followed by a comma. A call resolves to the",
+    "# entity of its longest listed leading part.",
+    "# Exact-call lines: \"=\" and then a data line listing whole calls, each of which",
+    "# stands for that call only, \"/\" and all, and goes before every prefix. A reader",
+    "# of data lines alone skips them.",
     "#",
     "# The country data come from the country files, www.country-files.com,",
     "# Copyright (c) 1994- Jim Reisert AD1C, under the MIT license:",
@@ -96,7 +100,7 @@ std::string CommentText(std::string_view text) {
   return clean;
 }
 
-// The call that ResolveCountry looks up for it is the text itself: a call with "/" that the
+// The call that ResolveCountry looks up for it is the text itself: a prefix with "/" that the
 // portable rule shortens would never be found.
 bool Reachable(std::string_view text) {
   return text.find('/') == std::string_view::npos || ReducePortableCall(text) == text;
@@ -197,6 +201,20 @@ void AppendLine(std::string& text, std::string_view line) {
   text += "\r\n";
 }
 
+// The list after start, each text with its comma, on as many lines as the loader reads whole.
+void AppendListLines(std::string& text, const std::string& start,
+                     const std::vector<std::string>& list) {
+  std::string line = start;
+  for (const std::string& item : list) {
+    if (line.size() + item.size() + 1 > kCountryLineMax) {
+      AppendLine(text, line);
+      line = start;
+    }
+    line += item + ",";
+  }
+  if (line.size() > start.size()) AppendLine(text, line);
+}
+
 // "02.05.2023" from "20230502".
 std::string DateOfVersion(std::string_view version) {
   return std::string(version.substr(6, 2)) + "." + std::string(version.substr(4, 2)) + "." +
@@ -228,21 +246,26 @@ CountryFileImport MakeCountryFileText(const CtyFile& file, const CtySource& sour
   std::vector<std::string> ids;
   if (!Identifiers(file, owners, ids, result.error)) return result;
 
-  // A text both listed whole by one entity and as a prefix by another goes to the prefix's,
-  // which stands for every longer call as well.
-  std::unordered_map<std::string, int> prefixOwner;
+  // Each text, as a prefix and as a whole call apart, is the first entity's that lists it in
+  // the file's order, as the file's own lookup has it; the blocks are written in another.
+  std::unordered_map<std::string, int> prefixOwner, callOwner;
   for (std::size_t i = 0; i < file.entities.size(); ++i) {
     for (const CtyPrefix& prefix : file.entities[i].prefixes) {
-      if (!prefix.exact) prefixOwner.emplace(prefix.text.substr(0, kPrefixMax), owners.of[i]);
+      if (prefix.exact) {
+        if (prefix.text.size() <= kCallMax) callOwner.emplace(prefix.text, owners.of[i]);
+      } else if (Reachable(prefix.text)) {
+        // The loader keeps 9 characters of a prefix.
+        prefixOwner.emplace(prefix.text.substr(0, kPrefixMax), owners.of[i]);
+      }
     }
   }
 
   std::string body;
-  std::unordered_set<std::string> written;
   for (std::size_t d = 0; d < file.entities.size(); ++d) {
     if (!file.entities[d].dxcc) continue;
     std::string comment = "# " + CommentText(file.entities[d].name);
-    std::vector<std::string> list;
+    std::vector<std::string> prefixes, calls;
+    std::unordered_set<std::string> listed, listedCalls;
     std::string folded;
     // The entity's own prefixes first, then those of the entries folded into it.
     std::vector<std::size_t> group{d};
@@ -251,32 +274,32 @@ CountryFileImport MakeCountryFileText(const CtyFile& file, const CtySource& sour
       group.push_back(i);
       folded += (folded.empty() ? "" : ", ") + CommentText(file.entities[i].name);
     }
+    const auto ownedHere = [d](const std::unordered_map<std::string, int>& owner,
+                               const std::string& text) {
+      const auto it = owner.find(text);
+      return it != owner.end() && it->second == static_cast<int>(d);
+    };
     for (std::size_t i : group) {
       for (const CtyPrefix& prefix : file.entities[i].prefixes) {
-        if (!Reachable(prefix.text)) continue;
-        // The loader keeps 9 characters of a prefix; the first listing of a text wins.
-        std::string text = prefix.text.substr(0, kPrefixMax);
         if (prefix.exact) {
-          const auto other = prefixOwner.find(text);
-          if (other != prefixOwner.end() && other->second != static_cast<int>(d)) continue;
+          if (ownedHere(callOwner, prefix.text) && listedCalls.insert(prefix.text).second) {
+            calls.push_back(prefix.text);
+          }
+          continue;
         }
-        if (written.insert(text).second) list.push_back(std::move(text));
+        std::string text = prefix.text.substr(0, kPrefixMax);
+        if (ownedHere(prefixOwner, text) && listed.insert(text).second) {
+          prefixes.push_back(std::move(text));
+        }
       }
     }
     if (!folded.empty()) comment += ", with " + folded;
     AppendLine(body, comment);
-    const std::string start = DataLineStart(ids[d]);
-    std::string line = start;
-    for (const std::string& text : list) {
-      if (line.size() + text.size() + 1 > kCountryLineMax) {
-        AppendLine(body, line);
-        line = start;
-      }
-      line += text + ",";
-    }
-    if (line.size() > start.size()) AppendLine(body, line);
+    AppendListLines(body, DataLineStart(ids[d]), prefixes);
+    AppendListLines(body, kExactCallMarker + DataLineStart(ids[d]), calls);
     ++result.entities;
-    result.prefixes += static_cast<int>(list.size());
+    result.calls += static_cast<int>(calls.size());
+    result.prefixes += static_cast<int>(prefixes.size() + calls.size());
   }
   if (result.prefixes > kPrefixCountLimit) {
     result.error = std::to_string(result.prefixes) + " prefixes and calls: more than the " +
@@ -287,7 +310,8 @@ CountryFileImport MakeCountryFileText(const CtyFile& file, const CtySource& sour
   AppendLine(result.text, TitleLine(file, source));
   for (std::string_view line : kHeader) AppendLine(result.text, line);
   AppendLine(result.text, "# " + std::to_string(result.entities) + " DXCC entities, " +
-                              std::to_string(result.prefixes) + " prefixes and calls.");
+                              std::to_string(result.prefixes - result.calls) + " prefixes, " +
+                              std::to_string(result.calls) + " whole calls.");
   result.text += body;
   result.ok = true;
   return result;

@@ -1,6 +1,7 @@
 #pragma once
 // CTCTY.DAT made from a standard country file (cty.dat or cty.csv): one block of lines for each
-// DXCC entity, its main prefix as the country identifier, its prefixes and whole calls.
+// DXCC entity, its main prefix as the country identifier, its prefixes on data lines and its
+// whole calls ("=" in the standard file) on exact-call lines.
 
 #include <filesystem>
 #include <string>
@@ -20,7 +21,8 @@ struct CountryFileImport {
   std::string text;   // the CTCTY.DAT bytes, when ok
   std::string error;  // why nothing can be made, when not ok
   int entities = 0;   // DXCC entities written
-  int prefixes = 0;   // prefixes and calls written
+  int prefixes = 0;   // prefixes and whole calls written
+  int calls = 0;      // whole calls among them
 };
 
 // The WAE-only entries ("*") are folded into their DXCC entity; CT, CT3, CU, EA, EA6, EA8 and

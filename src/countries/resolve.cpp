@@ -9,29 +9,52 @@ namespace {
 
 constexpr std::size_t kCallMax = FixedText<14>::kMax;
 
-std::uint8_t PointsFor(const PrefixEntry& entry, std::string_view band) {
-  if (entry.countryId == "CT   " || entry.countryId == "EA   ") {
+std::uint8_t PointsFor(char digit, const FixedText<5>& countryId, std::string_view band) {
+  if (countryId == "CT   " || countryId == "EA   ") {
     const BandIndex b = BandIndexOf(band);
     return (b == 2 || b == 3) ? 3 : 1;
   }
-  const char digit = entry.pointsDigit;
   // The loader only stores 0 to 3; a table built otherwise must not give wild points.
   return (digit >= '0' && digit <= '9') ? static_cast<std::uint8_t>(digit - '0') : 0;
 }
 
-std::string LookedUpCall(const QsoRecord& qso) {
-  const std::string_view call = qso.call.view();
-  if (call.find('/') != std::string_view::npos) return ReducePortableCall(call);
-  return std::string(call);
+template <class Entry>
+void Answer(const Entry& found, const QsoRecord& qso, FixedText<6>& countryPrefix,
+            std::uint8_t& points) {
+  countryPrefix = found.countryId.view();
+  points = PointsFor(found.pointsDigit, found.countryId, qso.band.view());
 }
 
-void Answer(const PrefixEntry* found, const QsoRecord& qso, FixedText<6>& countryPrefix,
-            std::uint8_t& points) {
+CallMatch FindCallPlainScan(const PrefixTable& table, std::string_view text) {
+  CallMatch match;
+  match.exact = FindExactCallPlainScan(table, text);
+  if (match.exact != nullptr) return match;
+  for (std::string_view c = text; !c.empty() && match.prefix == nullptr; c.remove_suffix(1)) {
+    match.prefix = FindPrefixPlainScan(table, c);
+  }
+  return match;
+}
+
+// A whole call matches the call as typed, or the call the portable rule looks up, and only
+// as a whole; everything else goes by the longest listed leading part.
+template <auto FindExact, auto Find>
+void Resolve(const PrefixTable& table, const QsoRecord& qso, FixedText<6>& countryPrefix,
+             std::uint8_t& points) {
   countryPrefix.Clear();
   points = 0;
-  if (found == nullptr) return;
-  countryPrefix = found->countryId.view();
-  points = PointsFor(*found, qso.band.view());
+  const std::string_view call = qso.call.view();
+  CallMatch match;
+  if (call.find('/') == std::string_view::npos) {
+    match = Find(table, call);
+  } else {
+    match.exact = FindExact(table, call);
+    if (match.exact == nullptr) match = Find(table, ReducePortableCall(call));
+  }
+  if (match.exact != nullptr) {
+    Answer(LineOf(table, *match.exact), qso, countryPrefix, points);
+  } else if (match.prefix != nullptr) {
+    Answer(*match.prefix, qso, countryPrefix, points);
+  }
 }
 
 }  // namespace
@@ -64,23 +87,12 @@ std::string ReducePortableCall(std::string_view call) {
 
 void ResolveCountry(const PrefixTable& table, const QsoRecord& qso, FixedText<6>& countryPrefix,
                     std::uint8_t& points) {
-  Answer(FindLongestPrefix(table, LookedUpCall(qso)), qso, countryPrefix, points);
+  Resolve<FindExactCall, FindCall>(table, qso, countryPrefix, points);
 }
 
 void ResolveCountryPlainScan(const PrefixTable& table, const QsoRecord& qso,
                              FixedText<6>& countryPrefix, std::uint8_t& points) {
-  std::string c = LookedUpCall(qso);
-  const PrefixEntry* found = nullptr;
-  while (found == nullptr && !c.empty()) {
-    for (const PrefixEntry& entry : table.entries) {
-      if (entry.prefix.view() == c) {
-        found = &entry;
-        break;
-      }
-    }
-    if (found == nullptr) c.pop_back();
-  }
-  Answer(found, qso, countryPrefix, points);
+  Resolve<FindExactCallPlainScan, FindCallPlainScan>(table, qso, countryPrefix, points);
 }
 
 void ResolveInto(const PrefixTable& table, QsoRecord& qso) {

@@ -18,9 +18,10 @@ namespace miru {
 // call (SV2ASP/A for Mount Athos).
 std::string ReducePortableCall(std::string_view call);
 
-// The longest listed leading part of the call wins, the entry read first among equals. CT and
-// EA score 3 on 80 m and 40 m and 1 elsewhere; every other country its points digit. An
-// unresolved call gets an empty country prefix and 0 points.
+// A whole call of the exact-call lines that is the call as typed wins, then one that is the
+// call the portable rule looks up; otherwise the longest listed leading part of that call, the
+// entry read first among equals. CT and EA score 3 on 80 m and 40 m and 1 elsewhere; every
+// other country its points digit. An unresolved call gets an empty country prefix and 0 points.
 void ResolveCountry(const PrefixTable& table, const QsoRecord& qso, FixedText<6>& countryPrefix,
                     std::uint8_t& points);
 

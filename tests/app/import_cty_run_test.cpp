@@ -30,7 +30,7 @@ TEST(ImportCtyRun, TheInstalledCountryFileBecomesTheCtctyDatTheProgramLoads) {
   const ProcessResult r = testing::RunMiruIn(dir.path(), {"--import-cty", "cty.dat"});
   ASSERT_EQ(r.status, 0) << r.output;
   const std::string text = dir.Read("CTCTY.DAT");
-  const int count = ParseCountryFile(text).table.prefixCount();
+  const int count = ParseCountryFile(text).table.installedCount();
   EXPECT_EQ(r.output, "miru: cty.dat -> CTCTY.DAT: 340 DXCC entities, " + std::to_string(count) +
                           " prefixes and calls\n");
   EXPECT_EQ(text.rfind("## CTCTY.DAT of 02.05.2023 from cty.dat\r\n", 0), 0u);

@@ -65,11 +65,45 @@ TEST(CountryFileTest, LinesThatHoldNoPrefixes) {
       {"nine characters ending in a comma", "3 XY    ,\r\n"},
       {"title line", "## 3 XY  XY,\r\n"},
       {"blank line", "\r\n\r\n"},
+      // An exact-call marker needs a whole data line after it.
+      {"marker and points digit 4", "=4 XY     XY1A,\r\n"},
+      {"marker and a letter", "=X XY     XY1A,\r\n"},
+      {"marker twice", "==3 XY     XY1A,\r\n"},
+      {"marker and nine characters", "=3 XY    ,\r\n"},
+      {"marker after a blank", " =3 XY     XY1A,\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ParseCountryFile(c.text).table.prefixCount(), 0);
+    EXPECT_EQ(ParseCountryFile(c.text).table.installedCount(), 0);
   }
+}
+
+std::vector<std::string> CallsOf(const PrefixTable& table) {
+  std::vector<std::string> out;
+  for (const ExactCallEntry& e : table.exactCalls) out.emplace_back(CallOf(table, e));
+  return out;
+}
+
+TEST(CountryFileTest, ExactCallLinesHoldWholeCallsApartFromThePrefixes) {
+  const auto contents = ParseCountryFile(
+      std::string_view("3 XY     XY,XZ\r\n"
+                       "=2 WHOLE  XY1ABC,XY1/P,ABCDEFGHIJKLMN,ABCDEFGHIJKLMNO,,END\r\n"
+                       "3 AB     AB,\r\n"
+                       "=1 LAST   END2,\r\n"));
+  // The pending XZ goes past the exact-call line to the next data line.
+  EXPECT_EQ(PrefixesOf(contents.table), (Prefixes{"XY", "XZAB"}));
+  // Whole calls keep their "/" and up to 14 characters; a longer or an empty one and the text
+  // after the last comma are left out.
+  EXPECT_EQ(CallsOf(contents.table), (Prefixes{"XY1ABC", "XY1/P", "ABCDEFGHIJKLMN", "END2"}));
+  const PrefixTable& table = contents.table;
+  EXPECT_EQ(LineOf(table, table.exactCalls[0]).pointsDigit, '2');
+  EXPECT_EQ(LineOf(table, table.exactCalls[0]).countryId, "WHOLE");
+  EXPECT_EQ(LineOf(table, table.exactCalls[3]).pointsDigit, '1');
+  EXPECT_EQ(LineOf(table, table.exactCalls[3]).countryId, "LAST ");
+  EXPECT_EQ(contents.table.installedCount(), 6);
+  EXPECT_EQ(FindExactCall(contents.table, "XY1/P"), &contents.table.exactCalls[1]);
+  EXPECT_EQ(FindExactCall(contents.table, "XY1AB"), nullptr);
+  EXPECT_EQ(FindPrefix(contents.table, "XY1ABC"), nullptr);
 }
 
 TEST(CountryFileTest, EmptyPrefixesBecomeEntries) {
@@ -132,7 +166,7 @@ TEST(CountryFileTest, RandomBytesGiveOnlyWellFormedEntries) {
   std::mt19937 rng(11);
   for (int round = 0; round < 20; ++round) {
     // Digits, commas and line ends are made frequent so that data lines occur.
-    const std::string alphabet = std::string("0123,,,,\r\n\r\n #AZ/\x1A\xFF", 20);
+    const std::string alphabet = std::string("0123,,,,\r\n\r\n #AZ/\x1A\xFF=", 21);
     std::string bytes;
     const std::size_t size = rng() % 20000;
     for (std::size_t i = 0; i < size; ++i) {
@@ -150,6 +184,16 @@ TEST(CountryFileTest, RandomBytesGiveOnlyWellFormedEntries) {
       ASSERT_EQ(FindPrefix(contents.table, e.prefix),
                 FindPrefixPlainScan(contents.table, e.prefix));
     }
+    for (const ExactCallEntry& e : contents.table.exactCalls) {
+      const std::string_view call = CallOf(contents.table, e);
+      ASSERT_GE(LineOf(contents.table, e).pointsDigit, '0');
+      ASSERT_LE(LineOf(contents.table, e).pointsDigit, '3');
+      ASSERT_EQ(LineOf(contents.table, e).countryId.size(), 5u);
+      ASSERT_FALSE(call.empty());
+      ASSERT_LE(call.size(), 14u);
+      ASSERT_EQ(call.find(','), std::string_view::npos);
+      ASSERT_EQ(FindExactCall(contents.table, call), FindExactCallPlainScan(contents.table, call));
+    }
   }
 }
 
@@ -164,6 +208,11 @@ TEST(CountryFileTest, AFileBeyondTheOriginalRoomIsTakenUpToTheSixteenBitCount) {
   const auto contents = ParseCountryFile(text);
   EXPECT_EQ(contents.table.prefixCount(), kPrefixCountLimit);
   EXPECT_EQ(FindPrefix(contents.table, "LATE"), nullptr);
+
+  // Whole calls count against the same limit.
+  const auto withCalls = ParseCountryFile("=3 W      W1AW,K1ABC/P,\r\n" + text);
+  EXPECT_EQ(withCalls.table.installedCount(), kPrefixCountLimit);
+  EXPECT_EQ(withCalls.table.prefixCount(), kPrefixCountLimit - 2);
 
   const auto within = ParseCountryFile(text.substr(0, (line.size() + 2) * 40) + "3 B      B,\r\n");
   EXPECT_GT(within.table.prefixCount(), kMaxPrefixes);
@@ -205,6 +254,21 @@ TEST(LoadCountryFileTest, ShowsTitleAndCountThenTakesTheKeyAndAnyTypedAhead) {
             Row("CTCTY.DAT -> 250 prefixes installed.           ...any key..."));
   EXPECT_EQ(fe.pending(), 0u);
   ASSERT_NE(FindPrefix(table, "P249"), nullptr);
+}
+
+TEST(LoadCountryFileTest, TheCountTakesInTheWholeCalls) {
+  testing::TempDir dir;
+  dir.Write("CTCTY.DAT", RepeatedEntries(3) + "=3 W      W1AW,K1ABC/P,\r\n");
+  FakeMachine machine(dir.path());
+  HeadlessFrontEnd fe(machine);
+  fe.Key(' ');
+  Console con(fe, machine);
+  PrefixTable table;
+
+  LoadCountryFile(con, machine, table);
+  EXPECT_EQ(ScreenText(con.screen(), 1),
+            Row("CTCTY.DAT -> 5 prefixes installed.           ...any key..."));
+  ASSERT_NE(FindExactCall(table, "K1ABC/P"), nullptr);
 }
 
 TEST(LoadCountryFileTest, WaitsForAKeyAfterTheCount) {

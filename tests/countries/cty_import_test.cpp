@@ -45,7 +45,7 @@ constexpr char kCtyDat[] =
     "European Turkey:          20:  39:  EU:   41.02:   -28.97:    -2.0:  *TA1:\n"
     "    TA1,TB1,=TA2AKG/1;\n"
     "Mount Athos:              20:  28:  EU:   40.00:   -24.00:    -2.0:  SV/a:\n"
-    "    =SV2ASP/A,=SV2RSG/A;\n"
+    "    =SV2ASP/A,=SV2RSG/A,=SV2ASP/P;\n"
     "Canada:                   05:  09:  NA:   44.35:    78.75:     5.0:  VE:\n"
     "    VE,VA,=VER20230502,=VER;\n";
 
@@ -60,7 +60,7 @@ constexpr char kCtyCsv[] =
     "EA9,Ceuta & Melilla,32,AF,33,37,35.90,-5.27,-1.0,EA9 EB9;\n"
     "TA,Asiatic Turkey,390,AS,20,39,39.18,35.65,-2.0,TA TB =TA1XX(20)[39];\n"
     "*TA1,European Turkey,390,EU,20,39,41.02,28.97,-2.0,TA1 TB1 =TA2AKG/1;\n"
-    "SV/a,Mount Athos,180,EU,20,28,40.00,24.00,-2.0,=SV2ASP/A =SV2RSG/A;\n"
+    "SV/a,Mount Athos,180,EU,20,28,40.00,24.00,-2.0,=SV2ASP/A =SV2RSG/A =SV2ASP/P;\n"
     "VE,Canada,1,NA,5,9,44.35,-78.75,5.0,VE VA =VER20230502 =VER;\n";
 
 const CtySource kSource{"fixture/cty.dat", "01.01.2000"};
@@ -71,14 +71,27 @@ CountryFileImport Imported(std::string_view text, const CtySource& source = kSou
   return made;
 }
 
+using Listed = std::vector<std::pair<std::string, std::string>>;
+
 // Every prefix of the made file with its country identifier, in file order.
-std::vector<std::pair<std::string, std::string>> Entries(const std::string& text) {
-  std::vector<std::pair<std::string, std::string>> entries;
+Listed Entries(const std::string& text) {
+  Listed entries;
   for (const PrefixEntry& e : ParseCountryFile(text).table.entries) {
     EXPECT_EQ(e.pointsDigit, '3');
     entries.emplace_back(e.prefix.str(), e.countryId.str());
   }
   return entries;
+}
+
+// Every whole call of the made file with its country identifier, in file order.
+Listed WholeCalls(const std::string& text) {
+  Listed calls;
+  const PrefixTable table = ParseCountryFile(text).table;
+  for (const ExactCallEntry& e : table.exactCalls) {
+    EXPECT_EQ(LineOf(table, e).pointsDigit, '3');
+    calls.emplace_back(CallOf(table, e), LineOf(table, e).countryId.str());
+  }
+  return calls;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -96,16 +109,14 @@ std::string CountryOf(const std::string& text, const char* call) {
   return testing::ResolveCall(ParseCountryFile(text).table, call).country;
 }
 
-TEST(CtyImport, EachDxccEntityBecomesItsBlockOfPrefixesAndReachableCalls) {
+TEST(CtyImport, EachDxccEntityBecomesItsBlockOfPrefixesAndWholeCalls) {
   const CountryFileImport made = Imported(kCtyDat);
-  using E = std::pair<std::string, std::string>;
-  const std::vector<E> expected = {
-      // Overrides and "=" dropped, the second line of the list continues the first.
+  const Listed prefixes = {
+      // Overrides dropped, the second line of the list continues the first.
       {"CQ0", "CT   "},
       {"CR5", "CT   "},
       {"CS", "CT   "},
       {"CT", "CT   "},
-      {"CT1REP", "CT   "},
       {"CT7", "CT   "},
       {"CQ3", "CT3  "},
       {"CR3", "CT3  "},
@@ -122,45 +133,77 @@ TEST(CtyImport, EachDxccEntityBecomesItsBlockOfPrefixesAndReachableCalls) {
       {"EH", "EA   "},
       {"EA6", "EA6  "},
       {"EB6", "EA6  "},
-      // Spain lists EF6 whole, the Balearic Islands as their prefix: the prefix's it stays.
       {"EF6", "EA6  "},
       {"EA8", "EA8  "},
       {"EB8", "EA8  "},
       {"EA9", "EA9  "},
       {"EB9", "EA9  "},
-      // European Turkey folded into Turkey, after Turkey's own; TA2AKG/1 is looked up as
-      // TA1AKG and so never found whole.
+      // European Turkey folded into Turkey, after Turkey's own.
       {"TA", "TA   "},
       {"TB", "TA   "},
-      {"TA1XX", "TA   "},
       {"TA1", "TA   "},
       {"TB1", "TA   "},
-      // SV2ASP/A is looked up whole; the main prefix is upper-cased.
-      {"SV2ASP/A", "SV/A "},
-      {"SV2RSG/A", "SV/A "},
       // The version entries are no calls.
       {"VE", "VE   "},
       {"VA", "VE   "},
   };
-  EXPECT_EQ(Entries(made.text), expected);
+  const Listed calls = {
+      {"CT1REP", "CT   "},
+      // Spain lists EF6 whole, the Balearic Islands as their prefix: both are kept.
+      {"EF6", "EA   "},
+      // Whole calls keep their "/", also where the portable rule would shorten them.
+      {"EA8/DL1ABC", "EA8  "},
+      {"TA1XX", "TA   "},
+      {"TA2AKG/1", "TA   "},
+      // The main prefix is upper-cased.
+      {"SV2ASP/A", "SV/A "},
+      {"SV2RSG/A", "SV/A "},
+      {"SV2ASP/P", "SV/A "},
+  };
+  EXPECT_EQ(Entries(made.text), prefixes);
+  EXPECT_EQ(WholeCalls(made.text), calls);
   EXPECT_EQ(made.entities, 10);
-  EXPECT_EQ(made.prefixes, static_cast<int>(expected.size()));
+  EXPECT_EQ(made.calls, static_cast<int>(calls.size()));
+  EXPECT_EQ(made.prefixes, static_cast<int>(prefixes.size() + calls.size()));
+  EXPECT_EQ(ParseCountryFile(made.text).table.installedCount(), made.prefixes);
 
   const std::vector<std::string> lines = Lines(made.text);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "## CTCTY.DAT of 02.05.2023 from fixture/cty.dat");
-  const std::map<std::string, std::string> dataLines = [&] {
-    std::map<std::string, std::string> m;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-      if (lines[i].rfind("3 ", 0) == 0) m[lines[i - 1]] = lines[i];
+  // Each entity's comment line, then its data lines and its exact-call lines.
+  std::map<std::string, std::vector<std::string>> blocks;
+  std::string entity;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].rfind("# ", 0) == 0) {
+      entity = lines[i];
+    } else if (lines[i][0] != '#') {
+      blocks[entity].push_back(lines[i]);
     }
-    return m;
-  }();
-  EXPECT_EQ(dataLines.at("# Portugal"), "3 CT     CQ0,CR5,CS,CT,CT1REP,CT7,");
-  EXPECT_EQ(dataLines.at("# Asiatic Turkey, with European Turkey"),
-            "3 TA     TA,TB,TA1XX,TA1,TB1,");
+  }
+  using Block = std::vector<std::string>;
+  EXPECT_EQ(blocks.at("# Portugal"), (Block{"3 CT     CQ0,CR5,CS,CT,CT7,", "=3 CT     CT1REP,"}));
+  EXPECT_EQ(blocks.at("# Asiatic Turkey, with European Turkey"),
+            (Block{"3 TA     TA,TB,TA1,TB1,", "=3 TA     TA1XX,TA2AKG/1,"}));
+  EXPECT_EQ(blocks.at("# Mount Athos"), (Block{"=3 SV/A   SV2ASP/A,SV2RSG/A,SV2ASP/P,"}));
   EXPECT_EQ(ParseCountryFile(made.text).shownLines,
             std::vector<std::string>{"CTCTY.DAT of 02.05.2023 from fixture/cty.dat"});
+}
+
+// The blocks go by DXCC entity, not in the file's order; a text listed twice is still the
+// first listing's, as the file's own lookup has it.
+TEST(CtyImport, ATextListedTwiceIsTheFirstListingsAlsoWhenItsBlockComesLater) {
+  const std::string file =
+      std::string(kCtyDat) +
+      "Zed West:                 1:  1:  EU:    0.00:     0.00:     0.0:  *ZZ1:\n"
+      "    ZZ1,XX2,=XX1A;\n"
+      "Wye Land:                 1:  1:  EU:    0.00:     0.00:     0.0:  YY:\n"
+      "    YY,XX2,=XX1A;\n"
+      "Zed Land:                 1:  1:  EU:    0.00:     0.00:     0.0:  ZZ:\n"
+      "    ZZ;\n";
+  const std::string text = Imported(file).text;
+  EXPECT_EQ(CountryOf(text, "XX1A"), "ZZ   ");
+  EXPECT_EQ(CountryOf(text, "XX2ABC"), "ZZ   ");
+  EXPECT_EQ(CountryOf(text, "YY1ABC"), "YY   ");
 }
 
 TEST(CtyImport, CallsResolveToTheirEntityAndCtAndEaKeepTheirPointsRule) {
@@ -172,10 +215,23 @@ TEST(CtyImport, CallsResolveToTheirEntityAndCtAndEaKeepTheirPointsRule) {
     int points;
   };
   const Case cases[] = {
-      {"CT1ABC", "40 ", "CT   ", 3}, {"CT1ABC", "20 ", "CT   ", 1},   {"CR3ABC", "20 ", "CT3  ", 3},
-      {"CU2ABC", "80 ", "CU   ", 3}, {"EA1ABC", "80 ", "EA   ", 3},   {"EA6AB", "20 ", "EA6  ", 3},
-      {"EA8ABC", "40 ", "EA8  ", 3}, {"EA9AB", "20 ", "EA9  ", 3},    {"TA1ABC", "20 ", "TA   ", 3},
-      {"TA2ABC", "20 ", "TA   ", 3}, {"SV2ASP/A", "20 ", "SV/A ", 3}, {"VE3ABC", "20 ", "VE   ", 3},
+      {"CT1ABC", "40 ", "CT   ", 3},
+      {"CT1ABC", "20 ", "CT   ", 1},
+      {"CR3ABC", "20 ", "CT3  ", 3},
+      {"CU2ABC", "80 ", "CU   ", 3},
+      {"EA1ABC", "80 ", "EA   ", 3},
+      {"EA6AB", "20 ", "EA6  ", 3},
+      {"EA8ABC", "40 ", "EA8  ", 3},
+      {"EA9AB", "20 ", "EA9  ", 3},
+      {"TA1ABC", "20 ", "TA   ", 3},
+      {"TA2ABC", "20 ", "TA   ", 3},
+      {"SV2ASP/A", "20 ", "SV/A ", 3},
+      {"VE3ABC", "20 ", "VE   ", 3},
+      // A whole call only for itself: the portable rule would give SV2ASP, the prefix EA6.
+      {"SV2ASP/P", "20 ", "SV/A ", 3},
+      {"EF6", "80 ", "EA   ", 3},
+      {"EF6ABC", "80 ", "EA6  ", 3},
+      {"CT1REPA", "80 ", "CT   ", 3},
   };
   const PrefixTable table = ParseCountryFile(text).table;
   for (const Case& c : cases) {
@@ -227,15 +283,15 @@ TEST(CtyImport, LongListsAreSplitIntoLinesTheLoaderReadsWhole) {
   int usLines = 0;
   for (const std::string& line : Lines(made.text)) {
     EXPECT_LE(line.size(), kCountryLineMax);
-    if (line.rfind("3 K  ", 0) != 0) continue;
+    if (line.rfind("=3 K  ", 0) != 0) continue;
     ++usLines;
     EXPECT_EQ(line.back(), ',');
   }
   EXPECT_GE(usLines, 12);
-  // K1000XYZ is 8 characters, K1399XYZ too; all 402 are found whole.
+  // K1000XYZ is 8 characters, K1399XYZ too; all 400 are found whole.
   EXPECT_EQ(CountryOf(made.text, "K1399XYZ"), "K    ");
-  EXPECT_EQ(ParseCountryFile(made.text).table.prefixCount(), made.prefixes);
-  EXPECT_EQ(made.prefixes, 35 + 402);
+  EXPECT_EQ(ParseCountryFile(made.text).table.installedCount(), made.prefixes);
+  EXPECT_EQ(made.prefixes, 39 + 402);
 }
 
 TEST(CtyImport, TheNamedCountriesKeepTheirIdentifiersWhateverTheFileCallsThem) {

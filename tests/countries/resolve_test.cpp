@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "countries/country_file.h"
@@ -76,14 +77,27 @@ Resolved Resolve(const PrefixTable& table, std::string_view call, std::string_vi
   return {country.str(), points};
 }
 
+struct Case {
+  const char* call;
+  const char* band;
+  const char* country;
+  int points;
+};
+
+// Each case by the index and by the plain scan.
+void ExpectBothSearchesGive(const PrefixTable& table, std::span<const Case> cases) {
+  for (const Case& c : cases) {
+    for (bool plain : {false, true}) {
+      SCOPED_TRACE(std::string(c.call) + " on " + c.band + (plain ? " (plain scan)" : ""));
+      const Resolved r = Resolve(table, c.call, c.band, plain);
+      EXPECT_EQ(r.country, c.country);
+      EXPECT_EQ(r.points, c.points);
+    }
+  }
+}
+
 TEST(ResolveCountryTest, Cases) {
   const PrefixTable table = ParseCountryFile(kSmallFile).table;
-  struct Case {
-    const char* call;
-    const char* band;
-    const char* country;
-    int points;
-  };
   const Case cases[] = {
       // CT and EA: 3 on 80 m and 40 m, 1 elsewhere and on a band text that is none of the six.
       {"CT1ABC", "80 ", "CT   ", 3},
@@ -118,14 +132,43 @@ TEST(ResolveCountryTest, Cases) {
       {"SV2ASP/A", "20 ", "ATHOS", 3},
       {"SV2ASP/P", "20 ", "SV   ", 3},
   };
-  for (const Case& c : cases) {
-    for (bool plain : {false, true}) {
-      SCOPED_TRACE(std::string(c.call) + " on " + c.band + (plain ? " (plain scan)" : ""));
-      const Resolved r = Resolve(table, c.call, c.band, plain);
-      EXPECT_EQ(r.country, c.country);
-      EXPECT_EQ(r.points, c.points);
-    }
-  }
+  ExpectBothSearchesGive(table, cases);
+}
+
+// The small file with exact-call lines: whole calls, with and without "/", one that is also
+// a prefix, one longer than a prefix can be, and one listed twice.
+const std::string kWholeCallsFile =
+    std::string(kSmallFile) +
+    "=2 WHOLE  CT1XYZ,EA8/CT1ABC,CT1ABC/3,XY,ABCDEFGHIJKLMN,SV9X/P,\r\n"
+    "=3 CT     CT9SPECIAL,\r\n"
+    "=1 TWICE  CT1XYZ,\r\n";
+
+TEST(ResolveCountryTest, WholeCallsMatchOnlyThemselves) {
+  const PrefixTable table = ParseCountryFile(kWholeCallsFile).table;
+  const Case cases[] = {
+      {"CT1XYZ", "20 ", "WHOLE", 2},   // the line's points digit; the first listing wins
+      {"CT1XYZA", "80 ", "CT   ", 3},  // a longer call goes by its prefix
+      {"CT1XY", "80 ", "CT   ", 3},
+      {"XY", "20 ", "WHOLE", 2},  // also a prefix: the whole call wins for itself only
+      {"XY1XY", "20 ", "XY   ", 1},
+      {"ABCDEFGHIJKLMN", "20 ", "WHOLE", 2},  // past the 9 characters of a prefix
+      {"ABCDEFGHI", "20 ", "", 0},
+      {"CT9SPECIAL", "80 ", "CT   ", 3},  // CT's points rule holds for whole calls too
+      {"CT9SPECIAL", "20 ", "CT   ", 1},
+      // A call with "/" is first looked up as typed...
+      {"EA8/CT1ABC", "20 ", "WHOLE", 2},
+      {"CT1ABC/3", "20 ", "WHOLE", 2},
+      {"EA8/CT1ABD", "20 ", "EA8  ", 3},
+      {"CT1ABD/3", "20 ", "CT3  ", 3},
+      // ...then as the portable rule gives it, whole and then by its leading parts.
+      {"CT1XYZ/P", "20 ", "WHOLE", 2},
+      {"CT1XYZ/QRP", "20 ", "WHOLE", 2},
+      {"CT1XYZ/3", "80 ", "CT3  ", 3},
+      {"SV9X/M", "20 ", "SV   ", 3},
+      {"SV9X/P", "20 ", "WHOLE", 2},
+      {"", "20 ", "", 0},
+  };
+  ExpectBothSearchesGive(table, cases);
 }
 
 // The index must give the plain search's answer for every call: longest listed leading part,
@@ -148,6 +191,41 @@ TEST(ResolveCountryTest, IndexAgreesWithThePlainScanOnALargeFixture) {
   // The fixture must exercise both outcomes to mean anything.
   EXPECT_GT(resolved, 10000);
   EXPECT_GT(unresolved, 500);
+}
+
+// The same with every 20th call of the fixture, and its first 8 characters, as whole calls
+// (several of them listed twice, so the first listing must win in both searches).
+TEST(ResolveCountryTest, IndexAgreesWithThePlainScanOnWholeCalls) {
+  const testing::CountryFixture fixture = testing::MakeCountryFixture(3500, 20000);
+  std::string text = fixture.fileText;
+  for (std::size_t i = 0; i < fixture.calls.size(); i += 20) {
+    // The fixture's own identifiers are upper case.
+    const std::string& call = fixture.calls[i];
+    const char start[] = {'=',
+                          static_cast<char>('0' + i % 4),
+                          ' ',
+                          'w',
+                          static_cast<char>('0' + i % 7),
+                          ' ',
+                          ' ',
+                          ' ',
+                          ' ',
+                          ' '};
+    text.append(start, sizeof start).append(call).append(",");
+    text.append(call, 0, 8).append(",\r\n");
+  }
+  const PrefixTable table = ParseCountryFile(text).table;
+  ASSERT_GT(table.exactCalls.size(), 1500u);
+  int whole = 0;
+  for (std::size_t i = 0; i < fixture.calls.size(); ++i) {
+    SCOPED_TRACE(fixture.calls[i]);
+    const Resolved indexed = Resolve(table, fixture.calls[i], "20 ", false);
+    const Resolved plain = Resolve(table, fixture.calls[i], "20 ", true);
+    ASSERT_EQ(indexed.country, plain.country);
+    ASSERT_EQ(indexed.points, plain.points);
+    whole += indexed.country[0] == 'w';
+  }
+  EXPECT_GT(whole, 1000);
 }
 
 TEST(PrefixTableTest, EntriesAddedAroundTheIndexAreStillFound) {

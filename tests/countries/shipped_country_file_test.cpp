@@ -43,7 +43,7 @@ TEST(ShippedCountryFileTest, EveryLineIsWellFormed) {
 
   int titles = 0;
   std::map<std::string, int> blockOf;  // identifier -> the block of lines listing it
-  std::set<std::string> prefixes;
+  std::set<std::string> prefixes, calls;
   int block = 0;
   std::string previousId;
   for (const std::string& line : lines) {
@@ -59,10 +59,13 @@ TEST(ShippedCountryFileTest, EveryLineIsWellFormed) {
       previousId.clear();
       continue;
     }
-    ASSERT_GE(line.size(), 11u);
-    EXPECT_EQ(line.substr(0, 2), "3 ");
-    EXPECT_EQ(line.substr(7, 2), "  ");
-    const std::string id = line.substr(2, 5);
+    // An exact-call line is a data line after its "=".
+    const bool exact = line[0] == kExactCallMarker;
+    const std::string data = exact ? line.substr(1) : line;
+    ASSERT_GE(data.size(), 11u);
+    EXPECT_EQ(data.substr(0, 2), "3 ");
+    EXPECT_EQ(data.substr(7, 2), "  ");
+    const std::string id = data.substr(2, 5);
     EXPECT_NE(id[0], ' ');
     const std::string trimmed = id.substr(0, id.find_last_not_of(' ') + 1);
     EXPECT_EQ(trimmed.find(' '), std::string::npos) << "identifier " << id;
@@ -74,7 +77,7 @@ TEST(ShippedCountryFileTest, EveryLineIsWellFormed) {
       previousId = id;
     }
 
-    const std::string list = line.substr(9);
+    const std::string list = data.substr(9);
     EXPECT_EQ(list.back(), ',');
     EXPECT_EQ(list.find(' '), std::string::npos);
     EXPECT_EQ(list.find(",,"), std::string::npos);
@@ -82,10 +85,10 @@ TEST(ShippedCountryFileTest, EveryLineIsWellFormed) {
     std::size_t start = 0;
     for (std::size_t comma = list.find(','); comma != std::string::npos;
          start = comma + 1, comma = list.find(',', start)) {
-      const std::string prefix = list.substr(start, comma - start);
-      EXPECT_LE(prefix.size(), 9u) << prefix;
+      const std::string text = list.substr(start, comma - start);
+      EXPECT_LE(text.size(), exact ? 14u : 9u) << text;
       // A second listing would never be found: the first one read wins.
-      EXPECT_TRUE(prefixes.insert(prefix).second) << prefix << " listed twice";
+      EXPECT_TRUE((exact ? calls : prefixes).insert(text).second) << text << " listed twice";
     }
   }
   EXPECT_EQ(titles, 1);
@@ -93,7 +96,8 @@ TEST(ShippedCountryFileTest, EveryLineIsWellFormed) {
 
   const CountryFileContents contents = ParseCountryFile(text);
   EXPECT_EQ(contents.table.prefixCount(), static_cast<int>(prefixes.size()));
-  EXPECT_LE(contents.table.prefixCount(), kPrefixCountLimit);
+  EXPECT_EQ(contents.table.exactCalls.size(), calls.size());
+  EXPECT_LE(contents.table.installedCount(), kPrefixCountLimit);
   ASSERT_EQ(contents.shownLines.size(), 1u);
   EXPECT_EQ(contents.shownLines[0].rfind("CTCTY.DAT of ", 0), 0u);
 }
