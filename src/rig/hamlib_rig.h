@@ -18,8 +18,13 @@ struct RigOpening {
 // False when miru was built without Hamlib; OpenRig then always fails.
 bool RigControlBuiltIn();
 
-// Opens the rig at once (waiting up to the options' timeout for a radio that does not answer)
-// and starts reading it; a rig that stops answering later is opened again on each poll.
+// Loads Hamlib, opens the rig at once (waiting up to the options' timeout for a radio that does
+// not answer) and starts reading it; a rig that stops answering later is opened again on each
+// poll.
 RigOpening OpenRig(const RigOptions& options);
+
+// OpenRig with Hamlib loaded from `library` (a name for dlopen) in place of the shared library
+// of the Hamlib that miru was built with.
+RigOpening OpenRigWith(const char* library, const RigOptions& options);
 
 }  // namespace miru
