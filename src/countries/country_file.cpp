@@ -18,6 +18,17 @@ struct ParseState {
   FixedText<9> pending;
 };
 
+// The pending text in front of a piece, cut to a prefix's length.
+FixedText<9> Joined(const FixedText<9>& pending, std::string_view piece) {
+  constexpr std::size_t kMax = FixedText<9>::kMax;
+  char text[kMax];
+  const std::string_view head = pending.view();
+  std::copy(head.begin(), head.end(), text);
+  const std::size_t tail = std::min(piece.size(), kMax - head.size());
+  std::copy_n(piece.begin(), tail, text + head.size());
+  return FixedText<9>(std::string_view(text, head.size() + tail));
+}
+
 void TakeLine(ParseState& state, std::string_view line) {
   if (line.find("##") != std::string_view::npos) {
     state.contents.shownLines.emplace_back(line.size() > 3 ? line.substr(3) : std::string_view());
@@ -28,29 +39,22 @@ void TakeLine(ParseState& state, std::string_view line) {
   entry.pointsDigit = line[0];
   entry.countryId = line.substr(2, 5);
   std::string_view rest = line.substr(kFirstPrefixColumn - 1);
+  std::size_t comma = rest.find(',');
+  if (comma == std::string_view::npos) {
+    state.pending = Joined(state.pending, rest);
+    return;
+  }
   // The pending text goes in front of the line's first prefix only.
-  std::string first(state.pending.view());
-  bool atFirst = true;
-  for (std::size_t comma = rest.find(','); comma != std::string_view::npos;
-       comma = rest.find(',')) {
-    const std::string_view piece = rest.substr(0, comma);
-    if (atFirst) {
-      first.append(piece.substr(0, FixedText<9>::kMax));
-      entry.prefix = first;
-      atFirst = false;
-    } else {
-      entry.prefix = piece;  // cut to 9 characters
-    }
-    std::vector<PrefixEntry>& entries = state.contents.table.entries;
+  entry.prefix = Joined(state.pending, rest.substr(0, comma));
+  std::vector<PrefixEntry>& entries = state.contents.table.entries;
+  for (;;) {
     if (entries.size() < static_cast<std::size_t>(kPrefixCountLimit)) entries.push_back(entry);
     rest.remove_prefix(comma + 1);
+    comma = rest.find(',');
+    if (comma == std::string_view::npos) break;
+    entry.prefix = rest.substr(0, comma);  // cut to 9 characters
   }
-  if (atFirst) {
-    first.append(rest.substr(0, FixedText<9>::kMax));
-    state.pending = first;
-  } else {
-    state.pending = rest;
-  }
+  state.pending = rest;
 }
 
 }  // namespace
@@ -63,9 +67,13 @@ CountryFileContents ParseCountryFile(std::string_view bytes) {
       kPrefixCountLimit,
       static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + end, ','))));
   std::size_t pos = 0;
+  // The next CR and the next LF at or after pos, each looked for again only once passed.
+  const auto next = [&](char c, std::size_t from) { return std::min(bytes.find(c, from), end); };
+  std::size_t cr = next('\r', 0), lf = next('\n', 0);
   while (pos < end) {
-    std::size_t stop = pos;
-    while (stop < end && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
+    if (cr < pos) cr = next('\r', pos);
+    if (lf < pos) lf = next('\n', pos);
+    const std::size_t stop = std::min(cr, lf);
     const std::string_view whole = bytes.substr(pos, stop - pos);
     TakeLine(state, whole.substr(0, std::min(whole.size(), kCountryLineMax)));
     pos = stop;
