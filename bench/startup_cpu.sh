@@ -115,7 +115,7 @@ cd "$work"
 commands=("$hello" "$miru --version" "$miru --export adif S" "$miru --export adif T")
 [ -z "$baseline" ] || commands+=("$baseline --version" "$baseline --export adif S"
   "$baseline --export adif T")
-hyperfine -N --warmup 10 --runs $((runs * 10)) --export-json "$work/times.json" "${commands[@]}" >/dev/null
+hyperfine -N --warmup 10 --runs $((runs * 10)) --export-json "$work/times.json" "${commands[@]}" >/dev/null 2>&1
 echo "without a terminal, user + system CPU, mean of $((runs * 10)) runs (S: 10 contacts, T: 3000):"
 python3 - "$work/times.json" <<'EOF'
 import json, sys
