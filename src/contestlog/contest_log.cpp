@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <span>
 #include <string>
@@ -41,9 +42,14 @@ std::uint16_t CapacityFor(std::uint64_t freeBytes) {
 }
 
 FixedText<4> ContactNumberText(int index) {
-  std::string digits = std::to_string(index);
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), ' ');
-  return FixedText<4>(digits);
+  // Every slot of the log gets one at start-up: no string on the way.
+  char digits[16];
+  const std::size_t n =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, index).ptr - digits);
+  if (n >= 4) return FixedText<4>(std::string_view(digits, n));
+  char text[4] = {' ', ' ', ' ', ' '};
+  std::copy_n(digits, n, text + 4 - n);
+  return FixedText<4>(std::string_view(text, 4));
 }
 
 void AllocateLog(ContestLog& log, std::uint64_t freeBytes) {

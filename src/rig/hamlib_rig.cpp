@@ -2,6 +2,9 @@
 
 #ifdef MIRU_HAVE_HAMLIB
 
+// Only Hamlib's declarations: the library itself is loaded when a rig is asked for, so that a
+// start without a rig neither pays for its dozen shared libraries nor needs them installed.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <hamlib/rig.h>
 #include <signal.h>
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,15 +24,73 @@
 namespace miru {
 namespace {
 
-std::string HamlibErrorText(int code) {
-  // rigerror() would add Hamlib's saved debug messages; rigerror2() is the message alone.
-  const char* text = rigerror2(code);
+// The shared library of the Hamlib whose headers miru was built with.
+constexpr const char* kHamlibLibrary = MIRU_HAMLIB_LIBRARY;
+
+// Every Hamlib function called here, one X(name) a function; its type comes from the header.
+#define MIRU_HAMLIB_FUNCTIONS(X) \
+  X(rig_init)                    \
+  X(rig_cleanup)                 \
+  X(rig_open)                    \
+  X(rig_close)                   \
+  X(rig_set_conf)                \
+  X(rig_token_lookup)            \
+  X(rig_set_cache_timeout_ms)    \
+  X(rig_set_debug)               \
+  X(rig_get_freq)                \
+  X(rig_get_mode)                \
+  X(rig_strrmode)                \
+  X(rig_set_ptt)                 \
+  X(rigerror2)
+
+// The loaded library's functions. Whoever calls them holds it, the worker too.
+struct Hamlib {
+#define MIRU_HAMLIB_POINTER(name) decltype(&::name) name = nullptr;
+  MIRU_HAMLIB_FUNCTIONS(MIRU_HAMLIB_POINTER)
+#undef MIRU_HAMLIB_POINTER
+
+  Hamlib() = default;
+  Hamlib(const Hamlib&) = delete;
+  Hamlib& operator=(const Hamlib&) = delete;
+  ~Hamlib() {
+    if (handle) ::dlclose(handle);
+  }
+  void* handle = nullptr;
+};
+using HamlibRef = std::shared_ptr<const Hamlib>;
+
+// Null with the reason in `error` when the library is missing or lacks a function.
+HamlibRef LoadHamlib(const char* library, std::string& error) {
+  auto hamlib = std::make_shared<Hamlib>();
+  // Never unmapped: a worker left behind in a call may still run Hamlib's code, and Hamlib's
+  // own libraries keep threads and exit handlers of their own.
+  hamlib->handle = ::dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!hamlib->handle) {
+    error = std::string("Rig control needs Hamlib, and ") + library + " cannot be loaded";
+    return nullptr;
+  }
+  const char* missing = nullptr;
+#define MIRU_HAMLIB_LOOKUP(name)                                                 \
+  hamlib->name = reinterpret_cast<decltype(hamlib->name)>(::dlsym(hamlib->handle, #name)); \
+  if (!hamlib->name && !missing) missing = #name;
+  MIRU_HAMLIB_FUNCTIONS(MIRU_HAMLIB_LOOKUP)
+#undef MIRU_HAMLIB_LOOKUP
+  if (missing) {
+    error = std::string(library) + " is not the Hamlib miru needs: it has no " + missing;
+    return nullptr;
+  }
+  return hamlib;
+}
+
+std::string HamlibErrorText(const Hamlib& h, int code) {
+  // rigerror() would add Hamlib's saved debug messages; h.rigerror2() is the message alone.
+  const char* text = h.rigerror2(code);
   const std::string line = text ? text : "error " + std::to_string(code);
   return line.substr(0, line.find('\n'));
 }
 
-bool SetConf(RIG* rig, const char* name, const std::string& value) {
-  return rig_set_conf(rig, rig_token_lookup(rig, name), value.c_str()) == RIG_OK;
+bool SetConf(const Hamlib& h, RIG* rig, const char* name, const std::string& value) {
+  return h.rig_set_conf(rig, h.rig_token_lookup(rig, name), value.c_str()) == RIG_OK;
 }
 
 struct Reading {
@@ -50,58 +112,58 @@ ReadResult ResultOf(int status) {
   return ReadResult::kSilent;
 }
 
-ReadResult Read(RIG* rig, Reading& reading) {
+ReadResult Read(const Hamlib& h, RIG* rig, Reading& reading) {
   freq_t frequency = 0;
-  const ReadResult result = ResultOf(rig_get_freq(rig, RIG_VFO_CURR, &frequency));
+  const ReadResult result = ResultOf(h.rig_get_freq(rig, RIG_VFO_CURR, &frequency));
   if (result != ReadResult::kAnswered) return result;
   reading.frequencyHz = std::llround(frequency);
   rmode_t mode = RIG_MODE_NONE;
   pbwidth_t width = 0;
-  const int status = rig_get_mode(rig, RIG_VFO_CURR, &mode, &width);
+  const int status = h.rig_get_mode(rig, RIG_VFO_CURR, &mode, &width);
   // A rig that cannot tell its mode still answers.
   if (status != RIG_OK && status != -RIG_ENIMPL && status != -RIG_ENAVAIL) {
     return ResultOf(status);
   }
-  const char* name = status == RIG_OK ? rig_strrmode(mode) : nullptr;
+  const char* name = status == RIG_OK ? h.rig_strrmode(mode) : nullptr;
   reading.mode = name ? name : "";
   return ReadResult::kAnswered;
 }
 
 // A handle made from the options and opened, or null with the reason in `error`.
-RIG* Connect(const RigOptions& options, std::string& error) {
+RIG* Connect(const Hamlib& h, const RigOptions& options, std::string& error) {
   const std::string model = std::to_string(options.model);
-  RIG* rig = options.model > 0 ? rig_init(options.model) : nullptr;
+  RIG* rig = options.model > 0 ? h.rig_init(options.model) : nullptr;
   if (!rig) {
     error = "Rig model " + model + " is not known to Hamlib";
     return nullptr;
   }
   if (options.port.size() >= HAMLIB_FILPATHLEN) {
     error = "Rig port " + options.port + " is too long";
-  } else if (!options.port.empty() && !SetConf(rig, "rig_pathname", options.port)) {
+  } else if (!options.port.empty() && !SetConf(h, rig, "rig_pathname", options.port)) {
     error = "Rig port " + options.port + " does not suit rig model " + model;
   } else if (options.speed > 0 && rig->caps->port_type == RIG_PORT_SERIAL &&
-             !SetConf(rig, "serial_speed", std::to_string(options.speed))) {
+             !SetConf(h, rig, "serial_speed", std::to_string(options.speed))) {
     // Like rigctl, a speed given for a rig that is not on a serial port is ignored.
     error = "Serial speed " + std::to_string(options.speed) + " does not suit rig model " + model;
-  } else if (!SetConf(rig, "timeout", std::to_string(options.timeout.count())) ||
-             !SetConf(rig, "retry", "0")) {
+  } else if (!SetConf(h, rig, "timeout", std::to_string(options.timeout.count())) ||
+             !SetConf(h, rig, "retry", "0")) {
     error = "Rig model " + model + " does not take a timeout";
   } else {
     // Every reading must come from the radio, or a silent one would look alive.
-    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
-    const int status = rig_open(rig);
+    h.rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
+    const int status = h.rig_open(rig);
     if (status == RIG_OK) return rig;
     error = "Cannot open rig model " + model + " (" + rig->caps->mfg_name + " " +
             rig->caps->model_name + ") on " + rig->state.rigport.pathname + ": " +
-            HamlibErrorText(status);
+            HamlibErrorText(h, status);
   }
-  rig_cleanup(rig);
+  h.rig_cleanup(rig);
   return nullptr;
 }
 
-void Disconnect(RIG* rig) {
-  rig_close(rig);
-  rig_cleanup(rig);
+void Disconnect(const Hamlib& h, RIG* rig) {
+  h.rig_close(rig);
+  h.rig_cleanup(rig);
 }
 
 // The guard's end of the line is its standard input. A socket rather than a pipe, so that a
@@ -171,8 +233,8 @@ struct PttLine {
   bool Due(bool wanted) const { return wanted != sent; }
 };
 
-ReadResult SendPtt(RIG* rig, bool keyed) {
-  const int status = rig_set_ptt(rig, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
+ReadResult SendPtt(const Hamlib& h, RIG* rig, bool keyed) {
+  const int status = h.rig_set_ptt(rig, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
   // A radio that cannot be keyed by command (or a rigctld started without -P) is keyed by its
   // VOX; asking again would not help.
   if (status == -RIG_ENIMPL || status == -RIG_ENAVAIL || status == -RIG_EINVAL) {
@@ -184,19 +246,20 @@ ReadResult SendPtt(RIG* rig, bool keyed) {
 // At the end, a rig that may have been keyed is released whatever the worker believes, on a
 // fresh connection when the old one is gone.
 // True when the radio confirmed the release.
-bool ReleaseAtEnd(const RigOptions& options, RIG*& rig, const PttLine& ptt) {
+bool ReleaseAtEnd(const Hamlib& h, const RigOptions& options, RIG*& rig, const PttLine& ptt) {
   if (!ptt.everKeyed) return true;
   std::string error;
-  if (!rig) rig = Connect(options, error);
+  if (!rig) rig = Connect(h, options, error);
   if (!rig) return false;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (SendPtt(rig, false) == ReadResult::kAnswered) return true;
+    if (SendPtt(h, rig, false) == ReadResult::kAnswered) return true;
   }
   return false;
 }
 
-void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig,
+void Work(HamlibRef hamlib, std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig,
           const std::string guardProgram) {
+  const Hamlib& h = *hamlib;
   // Started at the first keying, so that a rig never keyed runs no guard.
   int guard = -1;
   bool settling = !shared->snapshot.answering;  // the reading made before the worker started
@@ -209,7 +272,7 @@ void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig,
     ReadResult result = ReadResult::kAnswered;
     bool readingDue = std::chrono::steady_clock::now() >= nextReading;
     if (!rig && (readingDue || ptt.Due(pttWanted))) {
-      rig = Connect(options, error);
+      rig = Connect(h, options, error);
       if (!rig) result = ReadResult::kSilent;
     }
     if (rig && ptt.Due(pttWanted)) {
@@ -218,14 +281,14 @@ void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig,
         ptt.everKeyed = true;
         TellGuard(guard, '1');
       }
-      result = SendPtt(rig, pttWanted);
+      result = SendPtt(h, rig, pttWanted);
       if (result == ReadResult::kAnswered) ptt.sent = pttWanted;
       if (result == ReadResult::kAnswered && !pttWanted) TellGuard(guard, '0');
     }
     Reading reading;
-    if (rig && readingDue && result == ReadResult::kAnswered) result = Read(rig, reading);
+    if (rig && readingDue && result == ReadResult::kAnswered) result = Read(h, rig, reading);
     if (result == ReadResult::kLost) {
-      Disconnect(rig);
+      Disconnect(h, rig);
       rig = nullptr;
     }
     if (readingDue || result != ReadResult::kAnswered) {
@@ -252,8 +315,8 @@ void Work(std::shared_ptr<Shared> shared, const RigOptions options, RIG* rig,
     }
     pttWanted = shared->pttWanted;
   }
-  if (ReleaseAtEnd(options, rig, ptt)) TellGuard(guard, '0');
-  if (rig) Disconnect(rig);
+  if (ReleaseAtEnd(h, options, rig, ptt)) TellGuard(guard, '0');
+  if (rig) Disconnect(h, rig);
   // The guard goes once the line ends; if the release did not get through, it tries again.
   if (guard >= 0) ::close(guard);
   std::lock_guard lock(shared->mutex);
@@ -265,10 +328,12 @@ class HamlibRig : public Rig {
  public:
   // Takes an opened handle and reads it once, so that the first snapshot is a reading; from
   // then on only the worker touches the handle.
-  HamlibRig(RIG* rig, const RigOptions& options, const std::string& guardProgram)
-      : shared_(std::make_shared<Shared>()),
+  HamlibRig(HamlibRef hamlib, RIG* rig, const RigOptions& options,
+            const std::string& guardProgram)
+      : hamlib_(std::move(hamlib)),
+        shared_(std::make_shared<Shared>()),
         patience_(2 * options.timeout + std::chrono::milliseconds(500)),
-        worker_(Work, shared_, options, FirstReading(rig), guardProgram) {}
+        worker_(Work, hamlib_, shared_, options, FirstReading(rig), guardProgram) {}
 
   ~HamlibRig() override {
     std::unique_lock lock(shared_->mutex);
@@ -298,16 +363,17 @@ class HamlibRig : public Rig {
   // The handle for the worker, or null when it has to connect afresh.
   RIG* FirstReading(RIG* rig) {
     Reading reading;
-    const ReadResult result = Read(rig, reading);
+    const ReadResult result = Read(*hamlib_, rig, reading);
     if (result == ReadResult::kAnswered) {
       RecordReading(shared_->snapshot, reading.frequencyHz, reading.mode);
     } else if (result == ReadResult::kLost) {
-      Disconnect(rig);
+      Disconnect(*hamlib_, rig);
       return nullptr;
     }
     return rig;
   }
 
+  const HamlibRef hamlib_;
   std::shared_ptr<Shared> shared_;
   const std::chrono::milliseconds patience_;
   std::thread worker_;  // last, so that it starts after everything it uses
@@ -318,7 +384,11 @@ class HamlibRig : public Rig {
 bool RigControlBuiltIn() { return true; }
 
 int RunPttGuard(const RigOptions& options, int input) {
-  rig_set_debug(RIG_DEBUG_NONE);
+  std::string loadError;
+  const HamlibRef hamlib = LoadHamlib(kHamlibLibrary, loadError);
+  if (!hamlib) return 1;
+  const Hamlib& h = *hamlib;
+  h.rig_set_debug(RIG_DEBUG_NONE);
   // The logger's radio connection may have come along (Hamlib opens it inheritable); held
   // here, a serial port opened for exclusive use would refuse the guard's own opening.
   if (input <= 2) ::close_range(3, ~0U, 0);
@@ -334,9 +404,9 @@ int RunPttGuard(const RigOptions& options, int input) {
   // The logger died keyed. Its radio may need a moment to be free (a serial port closing).
   for (int attempt = 0; attempt < 10; ++attempt) {
     std::string error;
-    if (RIG* rig = Connect(options, error)) {
-      const bool released = SendPtt(rig, false) == ReadResult::kAnswered;
-      Disconnect(rig);
+    if (RIG* rig = Connect(h, options, error)) {
+      const bool released = SendPtt(h, rig, false) == ReadResult::kAnswered;
+      Disconnect(h, rig);
       if (released) return 0;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -344,15 +414,30 @@ int RunPttGuard(const RigOptions& options, int input) {
   return 1;
 }
 
-RigOpening OpenRig(const RigOptions& options) { return OpenGuardedRig(options, {}); }
+namespace {
+
+RigOpening OpenRigFrom(const char* library, const RigOptions& options,
+                       const std::string& guardProgram) {
+  std::string error;
+  HamlibRef hamlib = LoadHamlib(library, error);
+  if (!hamlib) return {nullptr, error};
+  // Hamlib writes its diagnostics to stderr, which is the operator's screen.
+  hamlib->rig_set_debug(RIG_DEBUG_NONE);
+  RIG* rig = Connect(*hamlib, options, error);
+  if (!rig) return {nullptr, error};
+  return {std::make_unique<HamlibRig>(std::move(hamlib), rig, options, guardProgram), ""};
+}
+
+}  // namespace
+
+RigOpening OpenRig(const RigOptions& options) { return OpenRigFrom(kHamlibLibrary, options, {}); }
 
 RigOpening OpenGuardedRig(const RigOptions& options, const std::string& guardProgram) {
-  // Hamlib writes its diagnostics to stderr, which is the operator's screen.
-  rig_set_debug(RIG_DEBUG_NONE);
-  std::string error;
-  RIG* rig = Connect(options, error);
-  if (!rig) return {nullptr, error};
-  return {std::make_unique<HamlibRig>(rig, options, guardProgram), ""};
+  return OpenRigFrom(kHamlibLibrary, options, guardProgram);
+}
+
+RigOpening OpenRigWith(const char* library, const RigOptions& options) {
+  return OpenRigFrom(library, options, {});
 }
 
 }  // namespace miru
@@ -372,6 +457,8 @@ RigOpening OpenGuardedRig(const RigOptions& options, const std::string&) {
 }
 
 int RunPttGuard(const RigOptions&, int) { return 1; }
+
+RigOpening OpenRigWith(const char*, const RigOptions& options) { return OpenRig(options); }
 
 }  // namespace miru
 

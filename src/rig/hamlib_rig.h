@@ -18,8 +18,9 @@ struct RigOpening {
 // False when miru was built without Hamlib; OpenRig then always fails.
 bool RigControlBuiltIn();
 
-// Opens the rig at once (waiting up to the options' timeout for a radio that does not answer)
-// and starts reading it; a rig that stops answering later is opened again on each poll.
+// Loads Hamlib, opens the rig at once (waiting up to the options' timeout for a radio that does
+// not answer) and starts reading it; a rig that stops answering later is opened again on each
+// poll.
 RigOpening OpenRig(const RigOptions& options);
 // OpenRig with a guard: guardProgram is started beside the rig, with --ptt-guard and the
 // options, to release the PTT should the logger die keyed (SIGKILL, a crash).
@@ -29,5 +30,9 @@ RigOpening OpenGuardedRig(const RigOptions& options, const std::string& guardPro
 // time, from input; when input ends with the radio keyed, its program is gone without
 // releasing it, and the guard opens the rig itself to release it. Returns the exit status.
 int RunPttGuard(const RigOptions& options, int input);
+
+// OpenRig with Hamlib loaded from `library` (a name for dlopen) in place of the shared library
+// of the Hamlib that miru was built with.
+RigOpening OpenRigWith(const char* library, const RigOptions& options);
 
 }  // namespace miru

@@ -290,6 +290,16 @@ TEST(RigProgram, WithoutARigModelTheRigIsNeverOpenedAndNothingIsShown) {
   EXPECT_EQ(d.Row(kRigStatusRow, kRigStatusX1, kRigStatusX2), std::string(19, ' '));
 }
 
+// A start without a rig, and the shell's actions, must run where Hamlib is not installed: the
+// dynamic linker, asked to say what it loads, never comes to Hamlib.
+TEST(RigProgram, HamlibIsNotLoadedWithoutARig) {
+  const testing::ProcessResult run =
+      testing::RunProcess({MIRU_BINARY_DIR "/miru", "--version"}, {"LD_DEBUG=libs"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("libtinfo"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("libhamlib"), std::string::npos) << run.output;
+}
+
 // Hamlib itself, with rigctld's dummy rig: what a wrong model or port says at start-up.
 TEST(RigProgram, AnUnknownModelOrAnUnreachablePortAsksWhetherToGoOn) {
   ASSERT_TRUE(RigControlBuiltIn()) << "build with libhamlib-dev (scripts/deps)";

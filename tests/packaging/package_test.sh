@@ -20,7 +20,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libstdc++6 libtinfo6; do
   [[ $depends == *"$lib "* ]] || fail "Depends lacks $lib: $depends"
 done
-[ "$(dpkg-deb -f "$deb" Recommends)" = hamradio-files ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+# Hamlib, loaded only for a rig, is recommended as the package that holds its library.
+hamlib=$(dpkg-query -S "/usr/lib/$(gcc -print-multiarch)/libhamlib.so.4" 2>/dev/null | cut -d: -f1) || true
+recommends=hamradio-files${hamlib:+, $hamlib}
+[ "$(dpkg-deb -f "$deb" Recommends)" = "$recommends" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends), not $recommends"
+[[ $depends != *hamlib* ]] || fail "Depends names Hamlib: $depends"
 
 root=$work/root
 rm -rf "$root"

@@ -226,5 +226,22 @@ TEST(HamlibRig, OpenFailsWithAClearErrorAndNothingOnStderr) {
   EXPECT_EQ(dir.Read("stderr"), "");
 }
 
+TEST(HamlibRig, AMissingOrForeignLibraryIsAClearErrorAtOpen) {
+  const struct {
+    const char* library;
+    std::string error;
+  } cases[] = {
+      {"libmiru-no-such-hamlib.so.4",
+       "Rig control needs Hamlib, and libmiru-no-such-hamlib.so.4 cannot be loaded"},
+      // A shared library that is there but is not Hamlib: the first function looked up is missing.
+      {"libm.so.6", "libm.so.6 is not the Hamlib miru needs: it has no rig_init"},
+  };
+  for (const auto& c : cases) {
+    const RigOpening opening = OpenRigWith(c.library, {2, "127.0.0.1:1"});
+    EXPECT_FALSE(opening.rig) << c.library;
+    EXPECT_EQ(opening.error, c.error);
+  }
+}
+
 }  // namespace
 }  // namespace miru
