@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "display/headless_front_end.h"
-#include "display/terminal_front_end.h"
+#include "display/terminal/headless_front_end.h"
+#include "display/terminal/terminal_front_end.h"
 #include "log_fixture.h"
 #include "support/temp_dir.h"
 

@@ -9,9 +9,9 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "app/shell_actions.h"
-#include "display/real_machine.h"
-#include "display/runtime_error.h"
-#include "display/terminal_front_end.h"
+#include "display/machine/real_machine.h"
+#include "display/machine/runtime_error.h"
+#include "display/terminal/terminal_front_end.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);

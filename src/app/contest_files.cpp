@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "display/machine.h"
-#include "display/runtime_error.h"
+#include "display/machine/machine.h"
+#include "display/machine/runtime_error.h"
 
 namespace miru {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "display/runtime_error.h"
+#include "display/machine/runtime_error.h"
 
 namespace miru {
 namespace {

@@ -5,7 +5,7 @@
 #include "app/export_formats.h"
 #include "commands/cabrillo3_export.h"
 #include "commands/print_log.h"
-#include "display/cp437.h"
+#include "display/terminal/cp437.h"
 
 namespace miru {
 namespace {

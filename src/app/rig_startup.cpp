@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "display/console.h"
-#include "display/popups.h"
-#include "display/runtime_error.h"
+#include "display/console/console.h"
+#include "display/console/popups.h"
+#include "display/machine/runtime_error.h"
 
 namespace miru {
 namespace {

@@ -6,8 +6,8 @@
 #include "app/shell_report.h"
 #include "countries/country_file.h"
 #include "countries/cty_import.h"
-#include "display/real_machine.h"
-#include "display/runtime_error.h"
+#include "display/machine/real_machine.h"
+#include "display/machine/runtime_error.h"
 
 namespace miru {
 namespace {

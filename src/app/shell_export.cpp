@@ -3,7 +3,7 @@
 #include "app/export_formats.h"
 #include "app/shell_contest.h"
 #include "contestlog/frequency_file.h"
-#include "display/machine.h"
+#include "display/machine/machine.h"
 #include "logging/statistics.h"
 
 namespace miru {

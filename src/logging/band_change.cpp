@@ -2,7 +2,7 @@
 
 #include "contestlog/contest_log.h"
 #include "contestlog/log_view.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/session.h"
 #include "logging/statistics.h"
 

@@ -5,7 +5,7 @@
 #include "contestlog/contest_log.h"
 #include "contestlog/dupe_check.h"
 #include "contestlog/log_view.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/session.h"
 
 namespace miru {
