@@ -24,10 +24,10 @@
 #include "countries/country_fixture.h"
 #include "countries/resolve.h"
 #include "countries/resolve_call.h"
-#include "display/console.h"
-#include "display/dos_file.h"
-#include "display/fake_machine.h"
-#include "display/headless_front_end.h"
+#include "display/console/console.h"
+#include "display/machine/dos_file.h"
+#include "display/machine/fake_machine.h"
+#include "display/terminal/headless_front_end.h"
 #include "support/temp_dir.h"
 
 namespace miru {

@@ -17,8 +17,8 @@
 #include "app/program.h"
 #include "contestlog/contest_log.h"
 #include "contestlog/qso_record.h"
-#include "display/console.h"
-#include "display/headless_front_end.h"
+#include "display/console/console.h"
+#include "display/terminal/headless_front_end.h"
 #include "log_fixture.h"
 #include "rig/fake_rig.h"
 

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "display/headless_front_end.h"
-#include "display/terminal_front_end.h"
+#include "display/terminal/headless_front_end.h"
+#include "display/terminal/terminal_front_end.h"
 #include "log_fixture.h"
 #include "support/temp_dir.h"
 
@@ -148,7 +148,8 @@ void BM_PresentTyping(benchmark::State& state) {
       for (std::size_t i = 1; i < frames.size(); ++i) {
         write(frames[i]);
         // Between two keys the machine runs other programs, which leave the caches cold.
-        for (std::size_t b = 0; b < evict.size(); b += 64) evict[b] = static_cast<char>(evict[b] + 1);
+        for (std::size_t b = 0; b < evict.size(); b += 64)
+          evict[b] = static_cast<char>(evict[b] + 1);
         const double start = ThreadCpuSeconds();
         show(frames[i]);
         spent += ThreadCpuSeconds() - start;

@@ -18,8 +18,8 @@
 #include "countries/cty_file.h"
 #include "countries/resolve.h"
 #include "countries/resolve_call.h"
-#include "display/dos_file.h"
-#include "display/runtime_error.h"
+#include "display/machine/dos_file.h"
+#include "display/machine/runtime_error.h"
 
 namespace miru {
 namespace {

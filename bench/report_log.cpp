@@ -14,7 +14,7 @@
 #include "contestlog/contest_log.h"
 #include "countries/country_file.h"
 #include "countries/resolve.h"
-#include "display/dos_file.h"
+#include "display/machine/dos_file.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "app/program.h"
 #include "app/scp_startup.h"
 #include "app/shell_actions.h"
-#include "display/real_machine.h"
-#include "display/runtime_error.h"
-#include "display/terminal_front_end.h"
+#include "display/machine/real_machine.h"
+#include "display/machine/runtime_error.h"
+#include "display/terminal/terminal_front_end.h"
 
 int main(int argc, char** argv) {
   // A file-size limit then fails the write (EFBIG), which is reported as the write error it is

@@ -14,10 +14,10 @@
 #include <string_view>
 
 #include "app/program.h"
-#include "display/console.h"
-#include "display/fake_machine.h"
-#include "display/headless_front_end.h"
-#include "display/runtime_error.h"
+#include "display/console/console.h"
+#include "display/machine/fake_machine.h"
+#include "display/machine/runtime_error.h"
+#include "display/terminal/headless_front_end.h"
 
 namespace {
 

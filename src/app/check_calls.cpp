@@ -8,8 +8,8 @@
 #include "contestlog/contest_log.h"
 #include "contestlog/log_journal.h"
 #include "contestlog/scp_database.h"
-#include "display/machine.h"
-#include "display/runtime_error.h"
+#include "display/machine/machine.h"
+#include "display/machine/runtime_error.h"
 #include "setup/contest_picker.h"
 
 namespace miru {

@@ -9,9 +9,9 @@
 
 #include "app/startup_messages.h"
 #include "countries/country_file.h"
-#include "display/dos_file.h"
-#include "display/machine.h"
-#include "display/runtime_error.h"
+#include "display/machine/dos_file.h"
+#include "display/machine/machine.h"
+#include "display/machine/runtime_error.h"
 
 namespace miru {
 namespace {

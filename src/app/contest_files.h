@@ -14,8 +14,8 @@ class Machine;
 
 // The contest's own files, NAME and one of these, beside each other in its folder: every check
 // on them goes through this list.
-inline constexpr std::array<std::string_view, 6> kContestFileExtensions = {
-    ".PAR", ".LOG", ".NOT", ".LCK", ".FRQ", ".JNL"};
+inline constexpr std::array<std::string_view, 6> kContestFileExtensions = {".PAR", ".LOG", ".NOT",
+                                                                           ".LCK", ".FRQ", ".JNL"};
 
 // Each ends the program (ProgramExit, status 1) with a message naming the file or folder.
 void RefuseUnsafeContestFiles(Machine& machine, const std::string& baseName);

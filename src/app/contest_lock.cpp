@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "app/startup_messages.h"
-#include "display/runtime_error.h"
+#include "display/machine/runtime_error.h"
 
 namespace miru {
 namespace {

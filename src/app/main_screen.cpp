@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "display/console.h"
-#include "display/popups.h"
+#include "display/console/console.h"
+#include "display/console/popups.h"
 #include "setup/station_params.h"
 
 namespace miru {

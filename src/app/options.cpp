@@ -5,7 +5,7 @@
 #include "app/export_formats.h"
 #include "commands/cabrillo3_export.h"
 #include "commands/print_log.h"
-#include "display/cp437.h"
+#include "display/terminal/cp437.h"
 #include "voice/voice_clip.h"
 
 namespace miru {
@@ -221,20 +221,19 @@ constexpr OptionRow kOptions[] = {
        MarkExportOnly(o, "assisted");
        o.exportOptions.assisted = true;
      }},
-    {"voice-dir", 0, true, "    --voice-dir DIR",
-     "the folder of F1.WAV ... F10.WAV (here)",
+    {"voice-dir", 0, true, "    --voice-dir DIR", "the folder of F1.WAV ... F10.WAV (here)",
      [](Options& o, std::string_view v) { o.voice.folder = std::string(v); }},
     {"voice-device", 0, true, "    --voice-device NAME", "the ALSA sound device (default)",
      [](Options& o, std::string_view v) { o.voice.device = std::string(v); }},
-    {"cq-repeat", 0, true, "    --cq-repeat SECONDS",
-     "F1 again SECONDS after it ends, until a key", SetCqRepeat},
-    {"record-voice", 0, true, "    --record-voice KEY",
-     "record KEY.WAV (F1 to F10) until Enter", SetRecordVoice},
+    {"cq-repeat", 0, true, "    --cq-repeat SECONDS", "F1 again SECONDS after it ends, until a key",
+     SetCqRepeat},
+    {"record-voice", 0, true, "    --record-voice KEY", "record KEY.WAV (F1 to F10) until Enter",
+     SetRecordVoice},
     // Not in --help: the logger starts it (see RunPttGuard).
     {"ptt-guard", 0, false, "", "",
      [](Options& o, std::string_view) { Choose(o, Action::PttGuard, "ptt-guard"); }},
-    {"record-limit", 0, true, "    --record-limit SECONDS",
-     "the longest recording, 1 to 120 (30)", SetRecordLimit},
+    {"record-limit", 0, true, "    --record-limit SECONDS", "the longest recording, 1 to 120 (30)",
+     SetRecordLimit},
     {"scp", 0, true, "    --scp FILE", "the MASTER.SCP to show calls from",
      [](Options& o, std::string_view v) { o.scp.file = std::string(v); }},
     {"no-scp", 0, false, "    --no-scp", "no MASTER.SCP, only the log's calls",

@@ -8,10 +8,10 @@
 #include "commands/run_command.h"
 #include "contestlog/dupe_check.h"
 #include "countries/country_file.h"
-#include "display/help_pages.h"
-#include "display/popups.h"
-#include "display/runtime_error.h"
-#include "display/screen_saver.h"
+#include "display/console/help_pages.h"
+#include "display/console/popups.h"
+#include "display/console/screen_saver.h"
+#include "display/machine/runtime_error.h"
 #include "logging/clock.h"
 #include "logging/contact_frequency.h"
 #include "logging/cursor.h"
@@ -174,8 +174,8 @@ void Program::StartUp(const std::vector<std::string>& args) {
   s.voice.player = player_.get();
   s.voice.ptt = rig_.get();
   s.voice.folderGiven = !voiceOptions_.folder.empty();
-  s.voice.folder = s.voice.folderGiven ? std::filesystem::path(voiceOptions_.folder)
-                                       : s.machine.PathOf(".");
+  s.voice.folder =
+      s.voice.folderGiven ? std::filesystem::path(voiceOptions_.folder) : s.machine.PathOf(".");
   s.voice.cqRepeatSeconds = voiceOptions_.cqRepeatSeconds;
 
   s.log.current = 1;

@@ -8,7 +8,7 @@
 
 #include "app/contest_lock.h"
 #include "app/rig_startup.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/session.h"
 #include "notebook/notebook.h"
 #include "voice/voice_options.h"

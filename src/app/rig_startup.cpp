@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "display/console.h"
-#include "display/popups.h"
-#include "display/runtime_error.h"
-#include "display/word_wrap.h"
+#include "display/console/console.h"
+#include "display/console/popups.h"
+#include "display/machine/runtime_error.h"
+#include "display/screen/word_wrap.h"
 
 namespace miru {
 namespace {

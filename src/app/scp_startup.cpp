@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "display/machine.h"
+#include "display/machine/machine.h"
 
 namespace miru {
 

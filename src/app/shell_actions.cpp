@@ -6,12 +6,12 @@
 
 #include "app/check_calls.h"
 #include "app/shell_export.h"
-#include "app/shell_report.h"
 #include "app/shell_record.h"
+#include "app/shell_report.h"
 #include "countries/country_file.h"
 #include "countries/cty_import.h"
-#include "display/real_machine.h"
-#include "display/runtime_error.h"
+#include "display/machine/real_machine.h"
+#include "display/machine/runtime_error.h"
 #include "rig/hamlib_rig.h"
 
 namespace miru {

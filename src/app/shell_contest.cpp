@@ -7,8 +7,8 @@
 #include "contestlog/band_tables.h"
 #include "contestlog/log_journal.h"
 #include "countries/country_file.h"
-#include "display/machine.h"
-#include "display/runtime_error.h"
+#include "display/machine/machine.h"
+#include "display/machine/runtime_error.h"
 #include "setup/contest_picker.h"
 #include "setup/par_file.h"
 

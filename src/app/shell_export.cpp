@@ -4,7 +4,7 @@
 #include "app/shell_contest.h"
 #include "app/startup_messages.h"
 #include "contestlog/frequency_file.h"
-#include "display/machine.h"
+#include "display/machine/machine.h"
 #include "logging/statistics.h"
 
 namespace miru {
@@ -17,14 +17,19 @@ ShellOutcome RunExport(const Options& options, Machine& machine) {
     const ContactFrequencies frequencies =
         LoadFrequencyFile(contest.log, machine.PathOf(contest.name + ".FRQ"));
     const ScoreTotals totals = ScoreTotalsOf(contest.book);
-    const ExportInput in{contest.log,     contest.book,    totals,
-                         contest.station, request.print,   machine.Today(),
-                         machine.TicksSinceMidnight(),     &frequencies};
+    const ExportInput in{contest.log,
+                         contest.book,
+                         totals,
+                         contest.station,
+                         request.print,
+                         machine.Today(),
+                         machine.TicksSinceMidnight(),
+                         &frequencies};
     format.write(in, request, contest.output);
     return "miru: " + EscapedForTerminal(contest.name) + " -> " +
-           EscapedForTerminal(contest.output.string()) + " (" +
-           std::string(format.what) + "): " + std::to_string(contest.log.logged()) +
-           " contacts, claimed score " + std::to_string(ClaimedScore(totals)) + "\n";
+           EscapedForTerminal(contest.output.string()) + " (" + std::string(format.what) +
+           "): " + std::to_string(contest.log.logged()) + " contacts, claimed score " +
+           std::to_string(ClaimedScore(totals)) + "\n";
   });
 }
 

@@ -4,8 +4,8 @@
 #include "commands/report_figures.h"
 #include "commands/report_page.h"
 #include "countries/country_file.h"
-#include "display/dos_file.h"
-#include "display/machine.h"
+#include "display/machine/dos_file.h"
+#include "display/machine/machine.h"
 
 namespace miru {
 

@@ -1,8 +1,8 @@
 #include "commands/adif_export.h"
 
 #include "contestlog/band_tables.h"
-#include "display/dos_file.h"
-#include "display/popups.h"
+#include "display/console/popups.h"
+#include "display/machine/dos_file.h"
 #include "logging/clock.h"
 
 namespace miru {

@@ -1,8 +1,8 @@
 #include "commands/backup.h"
 
 #include "contestlog/contest_log.h"
-#include "display/dos_file.h"
-#include "display/popups.h"
+#include "display/console/popups.h"
+#include "display/machine/dos_file.h"
 #include "logging/session.h"
 #include "setup/par_file.h"
 

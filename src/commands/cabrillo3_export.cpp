@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "commands/cabrillo_export.h"
-#include "display/dos_file.h"
-#include "display/popups.h"
+#include "display/console/popups.h"
+#include "display/machine/dos_file.h"
 #include "logging/statistics.h"
 
 namespace miru {

@@ -6,8 +6,8 @@
 
 #include "contestlog/band_tables.h"
 #include "contestlog/log_view.h"
-#include "display/console.h"
-#include "display/popups.h"
+#include "display/console/console.h"
+#include "display/console/popups.h"
 #include "logging/session.h"
 #include "logging/statistics.h"
 

@@ -11,7 +11,7 @@
 #include "contestlog/band_book.h"
 #include "contestlog/contest_log.h"
 #include "contestlog/frequency_file.h"
-#include "display/machine.h"
+#include "display/machine/machine.h"
 #include "logging/session.h"
 #include "setup/print_details.h"
 #include "setup/station_params.h"

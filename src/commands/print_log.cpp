@@ -4,8 +4,8 @@
 #include <array>
 
 #include "contestlog/band_tables.h"
-#include "display/dos_file.h"
-#include "display/popups.h"
+#include "display/console/popups.h"
+#include "display/machine/dos_file.h"
 #include "logging/statistics.h"
 
 namespace miru {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "commands/export_input.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "setup/print_details.h"
 
 namespace miru {

@@ -1,8 +1,8 @@
 #include "commands/quit.h"
 
-#include "display/dos_file.h"
-#include "display/popups.h"
-#include "display/runtime_error.h"
+#include "display/console/popups.h"
+#include "display/machine/dos_file.h"
+#include "display/machine/runtime_error.h"
 #include "logging/session.h"
 #include "setup/par_file.h"
 

@@ -6,7 +6,7 @@
 
 #include "commands/export_input.h"
 #include "countries/resolve.h"
-#include "display/civil_time.h"
+#include "display/machine/civil_time.h"
 #include "logging/statistics.h"
 
 namespace miru {

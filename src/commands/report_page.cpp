@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "display/civil_time.h"
-#include "display/cp437.h"
-#include "display/dos_file.h"
-#include "display/popups.h"
+#include "display/console/popups.h"
+#include "display/machine/civil_time.h"
+#include "display/machine/dos_file.h"
+#include "display/terminal/cp437.h"
 #include "logging/clock.h"
 #include "logging/statistics.h"
 #include "setup/version.h"

@@ -1,6 +1,6 @@
 #include "commands/res_export.h"
 
-#include "display/dos_file.h"
+#include "display/machine/dos_file.h"
 
 namespace miru {
 namespace {

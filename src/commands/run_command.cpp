@@ -11,7 +11,7 @@
 #include "commands/quit.h"
 #include "commands/res_export.h"
 #include "contestlog/log_view.h"
-#include "display/popups.h"
+#include "display/console/popups.h"
 #include "logging/clock.h"
 #include "logging/session.h"
 

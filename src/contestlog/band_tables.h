@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "display/fixed_text.h"
+#include "display/machine/fixed_text.h"
 
 namespace miru {
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "display/fixed_text.h"
+#include "display/machine/fixed_text.h"
 
 namespace miru {
 

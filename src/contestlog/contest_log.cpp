@@ -8,8 +8,8 @@
 #include <string>
 
 #include "contestlog/band_book.h"
-#include "display/dos_file.h"
-#include "display/runtime_error.h"
+#include "display/machine/dos_file.h"
+#include "display/machine/runtime_error.h"
 
 namespace miru {
 

@@ -8,7 +8,7 @@
 #include "contestlog/call_index.h"
 #include "contestlog/contest_log.h"
 #include "contestlog/log_view.h"
-#include "display/console.h"
+#include "display/console/console.h"
 
 namespace miru {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/dos_file.h"
+#include "display/machine/dos_file.h"
 
 namespace miru {
 namespace {

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "contestlog/qso_record.h"
-#include "display/dos_file.h"
+#include "display/machine/dos_file.h"
 
 namespace miru {
 namespace {

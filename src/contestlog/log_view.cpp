@@ -1,6 +1,6 @@
 #include "contestlog/log_view.h"
 
-#include "display/console.h"
+#include "display/console/console.h"
 
 namespace miru {
 

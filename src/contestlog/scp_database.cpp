@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "contestlog/call_symbols.h"
-#include "display/dos_file.h"
-#include "display/runtime_error.h"
+#include "display/machine/dos_file.h"
+#include "display/machine/runtime_error.h"
 
 namespace miru {
 

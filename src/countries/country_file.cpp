@@ -4,10 +4,10 @@
 #include <bit>
 #include <cstring>
 
-#include "display/console.h"
-#include "display/dos_file.h"
-#include "display/machine.h"
-#include "display/popups.h"
+#include "display/console/console.h"
+#include "display/console/popups.h"
+#include "display/machine/dos_file.h"
+#include "display/machine/machine.h"
 
 namespace miru {
 namespace {

@@ -13,7 +13,7 @@
 #include "countries/country_file.h"
 #include "countries/prefix_table.h"
 #include "countries/resolve.h"
-#include "display/dos_file.h"
+#include "display/machine/dos_file.h"
 
 namespace miru {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/fixed_text.h"
+#include "display/machine/fixed_text.h"
 
 namespace miru {
 

@@ -8,7 +8,7 @@
 #include "contestlog/band_book.h"
 #include "contestlog/qso_record.h"
 #include "countries/prefix_table.h"
-#include "display/fixed_text.h"
+#include "display/machine/fixed_text.h"
 
 namespace miru {
 

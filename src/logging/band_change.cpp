@@ -4,7 +4,7 @@
 #include "contestlog/dupe_check.h"
 #include "contestlog/log_view.h"
 #include "countries/resolve.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/log_window.h"
 #include "logging/session.h"
 #include "logging/statistics.h"

@@ -2,8 +2,8 @@
 
 #include "contestlog/band_tables.h"
 #include "contestlog/contest_log.h"
-#include "display/console.h"
-#include "display/popups.h"
+#include "display/console/console.h"
+#include "display/console/popups.h"
 #include "logging/cursor.h"
 #include "logging/session.h"
 #include "logging/statistics.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "display/input_field.h"
-#include "display/popups.h"
+#include "display/console/input_field.h"
+#include "display/console/popups.h"
 
 namespace miru {
 

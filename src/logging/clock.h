@@ -7,8 +7,8 @@
 #include <string>
 
 #include "contestlog/qso_record.h"
-#include "display/console.h"
-#include "display/machine.h"
+#include "display/console/console.h"
+#include "display/machine/machine.h"
 #include "logging/session.h"
 
 namespace miru {

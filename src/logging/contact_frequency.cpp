@@ -1,6 +1,6 @@
 #include "logging/contact_frequency.h"
 
-#include "display/runtime_error.h"
+#include "display/machine/runtime_error.h"
 #include "logging/session.h"
 #include "rig/rig_bands.h"
 

@@ -1,6 +1,6 @@
 #include "logging/cursor.h"
 
-#include "display/console.h"
+#include "display/console/console.h"
 
 namespace miru {
 

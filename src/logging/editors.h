@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/fixed_text.h"
+#include "display/machine/fixed_text.h"
 
 namespace miru {
 

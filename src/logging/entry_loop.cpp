@@ -4,7 +4,7 @@
 
 #include "contestlog/dupe_check.h"
 #include "countries/resolve.h"
-#include "display/popups.h"
+#include "display/console/popups.h"
 #include "logging/clock.h"
 #include "logging/contact_frequency.h"
 #include "logging/editors.h"

@@ -2,9 +2,9 @@
 
 #include "contestlog/contest_log.h"
 #include "contestlog/log_view.h"
-#include "display/console.h"
-#include "display/popups.h"
-#include "display/prompt_popup.h"
+#include "display/console/console.h"
+#include "display/console/popups.h"
+#include "display/console/prompt_popup.h"
 #include "logging/cursor.h"
 #include "logging/log_window.h"
 #include "logging/partial_calls.h"

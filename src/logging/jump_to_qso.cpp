@@ -3,8 +3,8 @@
 #include <string>
 
 #include "contestlog/contest_log.h"
-#include "display/console.h"
-#include "display/prompt_popup.h"
+#include "display/console/console.h"
+#include "display/console/prompt_popup.h"
 #include "logging/log_window.h"
 #include "logging/session.h"
 

@@ -4,8 +4,8 @@
 
 #include "contestlog/contest_log.h"
 #include "contestlog/log_view.h"
-#include "display/console.h"
-#include "display/popups.h"
+#include "display/console/console.h"
+#include "display/console/popups.h"
 #include "logging/cursor.h"
 #include "logging/session.h"
 

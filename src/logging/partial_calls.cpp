@@ -8,7 +8,7 @@
 #include "contestlog/dupe_check.h"
 #include "contestlog/log_view.h"
 #include "contestlog/scp_database.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/session.h"
 
 namespace miru {

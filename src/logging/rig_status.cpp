@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/band_change.h"
 #include "logging/session.h"
 

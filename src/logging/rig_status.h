@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "contestlog/band_tables.h"
-#include "display/screen.h"
+#include "display/screen/screen.h"
 #include "rig/rig.h"
 #include "rig/rig_bands.h"
 

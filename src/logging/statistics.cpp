@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "display/popups.h"
+#include "display/console/popups.h"
 
 namespace miru {
 

@@ -7,7 +7,7 @@
 
 #include "contestlog/band_book.h"
 #include "contestlog/band_tables.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/session.h"
 
 namespace miru {

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/session.h"
 #include "rig/rig.h"
 #include "voice/voice_clip.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "display/screen.h"
+#include "display/screen/screen.h"
 
 namespace miru {
 
@@ -21,8 +21,8 @@ struct Session;
 // Row 24 from column 62, where "Alt-H   HELP" stands.
 inline constexpr int kVoiceRowX1 = 62, kVoiceRowX2 = 80, kVoiceRow = 24;
 inline constexpr std::size_t kVoiceRowWidth = kVoiceRowX2 - kVoiceRowX1 + 1;
-inline constexpr std::uint8_t kVoiceOnAirAttr = 0x4F;  // white on red: the radio is keyed
-inline constexpr std::uint8_t kVoicePlayAttr = 0x3F;   // as the help hint: white on cyan
+inline constexpr std::uint8_t kVoiceOnAirAttr = 0x4F;   // white on red: the radio is keyed
+inline constexpr std::uint8_t kVoicePlayAttr = 0x3F;    // as the help hint: white on cyan
 inline constexpr std::uint8_t kVoiceNoticeAttr = 0x5F;  // white on magenta, as other notices
 inline constexpr int kVoiceKeys = 10;
 
@@ -37,10 +37,10 @@ struct VoiceKeyerState {
   bool folderGiven = false;
   int cqRepeatSeconds = 0;  // F1 starts again this long after it ended; 0: never
 
-  int playingKey = 0;  // 1 to 10 while a message plays
+  int playingKey = 0;      // 1 to 10 while a message plays
   std::uint64_t play = 0;  // the player's count of the playing under way
   bool keyed = false;
-  bool repeating = false;  // F1 comes back until a key is typed
+  bool repeating = false;                 // F1 comes back until a key is typed
   std::optional<std::uint64_t> repeatAt;  // periodic tick of the next F1
   std::string notice;
   std::uint64_t noticeUntil = 0;  // periodic tick

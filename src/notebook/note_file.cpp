@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "display/dos_file.h"
-#include "display/popups.h"
+#include "display/console/popups.h"
+#include "display/machine/dos_file.h"
 #include "logging/session.h"
 #include "notebook/notebook.h"
 

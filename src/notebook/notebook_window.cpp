@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "contestlog/log_view.h"
-#include "display/console.h"
-#include "display/popups.h"
+#include "display/console/console.h"
+#include "display/console/popups.h"
 #include "logging/log_window.h"
 #include "logging/session.h"
 #include "notebook/notebook.h"

@@ -70,7 +70,7 @@ HamlibRef LoadHamlib(const char* library, std::string& error) {
     return nullptr;
   }
   const char* missing = nullptr;
-#define MIRU_HAMLIB_LOOKUP(name)                                                 \
+#define MIRU_HAMLIB_LOOKUP(name)                                                           \
   hamlib->name = reinterpret_cast<decltype(hamlib->name)>(::dlsym(hamlib->handle, #name)); \
   if (!hamlib->name && !missing) missing = #name;
   MIRU_HAMLIB_FUNCTIONS(MIRU_HAMLIB_LOOKUP)
@@ -228,7 +228,7 @@ struct Shared {
 // The transmitter as the worker last told the radio. A command that got no answer is sent
 // again at every turn until the radio confirms it: a released PTT must reach the radio.
 struct PttLine {
-  bool sent = false;     // confirmed by the radio
+  bool sent = false;  // confirmed by the radio
   bool everKeyed = false;
   bool Due(bool wanted) const { return wanted != sent; }
 };
@@ -308,9 +308,10 @@ void Work(HamlibRef hamlib, std::shared_ptr<Shared> shared, const RigOptions opt
     }
     // A PTT command that failed waits for the next reading's turn, not a busy loop.
     const bool retryLater = result != ReadResult::kAnswered;
-    if (shared->wake.wait_until(lock, nextReading, [&] {
-          return shared->stopping || (!retryLater && ptt.Due(shared->pttWanted));
-        }) && shared->stopping) {
+    if (shared->wake.wait_until(
+            lock, nextReading,
+            [&] { return shared->stopping || (!retryLater && ptt.Due(shared->pttWanted)); }) &&
+        shared->stopping) {
       break;
     }
     pttWanted = shared->pttWanted;
@@ -328,8 +329,7 @@ class HamlibRig : public Rig {
  public:
   // Takes an opened handle and reads it once, so that the first snapshot is a reading; from
   // then on only the worker touches the handle.
-  HamlibRig(HamlibRef hamlib, RIG* rig, const RigOptions& options,
-            const std::string& guardProgram)
+  HamlibRig(HamlibRef hamlib, RIG* rig, const RigOptions& options, const std::string& guardProgram)
       : hamlib_(std::move(hamlib)),
         shared_(std::make_shared<Shared>()),
         patience_(2 * options.timeout + std::chrono::milliseconds(500)),

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "display/console.h"
-#include "display/popups.h"
+#include "display/console/console.h"
+#include "display/console/popups.h"
 
 namespace miru {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <vector>
 
-#include "display/dos_file.h"
-#include "display/runtime_error.h"
+#include "display/machine/dos_file.h"
+#include "display/machine/runtime_error.h"
 
 namespace miru {
 

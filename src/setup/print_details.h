@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "display/fixed_text.h"
+#include "display/machine/fixed_text.h"
 
 namespace miru {
 

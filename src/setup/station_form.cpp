@@ -4,10 +4,10 @@
 #include <string>
 
 #include "contestlog/band_tables.h"
-#include "display/console.h"
-#include "display/input_field.h"
-#include "display/popups.h"
-#include "display/runtime_error.h"
+#include "display/console/console.h"
+#include "display/console/input_field.h"
+#include "display/console/popups.h"
+#include "display/machine/runtime_error.h"
 #include "setup/par_file.h"
 
 namespace miru {

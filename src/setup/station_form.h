@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "display/machine.h"
+#include "display/machine/machine.h"
 #include "setup/station_params.h"
 
 namespace miru {

@@ -1,7 +1,7 @@
 #pragma once
 // The station's own data, kept in the contest's PAR file with the worked time.
 
-#include "display/fixed_text.h"
+#include "display/machine/fixed_text.h"
 
 namespace miru {
 

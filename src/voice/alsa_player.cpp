@@ -61,9 +61,9 @@ class AlsaPlayer : public VoicePlayer {
     std::lock_guard lock(mutex_);
     VoicePlayback playback = state_;
     if (playback.playing && started_) {
-      const auto played = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() -
-                                                                                start_).count() *
-                          playback.rate / 1'000'000;
+      const auto played =
+          std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count() *
+          playback.rate / 1'000'000;
       playback.framesLeft = std::max<std::int64_t>(0, total_ - played);
     }
     return playback;
@@ -119,8 +119,8 @@ class AlsaPlayer : public VoicePlayer {
       started_ = true;
     }
     auto playedBy = [&](Clock::time_point t) {
-      return std::chrono::duration_cast<std::chrono::microseconds>(t - start).count() *
-             clip.rate / 1'000'000;
+      return std::chrono::duration_cast<std::chrono::microseconds>(t - start).count() * clip.rate /
+             1'000'000;
     };
     auto timeOf = [&](std::int64_t frames) {
       return start + std::chrono::microseconds(frames * 1'000'000 / clip.rate);
@@ -143,7 +143,8 @@ class AlsaPlayer : public VoicePlayer {
       snd_pcm_sframes_t done = snd_pcm_writei(pcm, clip.samples.data() + written, frames);
       if (done < 0) done = snd_pcm_recover(pcm, static_cast<int>(done), 1);
       if (done < 0) {
-        error = std::string("Sound device ") + device_ + ": " + snd_strerror(static_cast<int>(done));
+        error =
+            std::string("Sound device ") + device_ + ": " + snd_strerror(static_cast<int>(done));
         break;
       }
       written += done;

@@ -13,8 +13,8 @@ class FakePlayer : public VoicePlayer {
   void Play(VoiceClip clip, std::function<void()> ended) override {
     clips_.push_back(clip);
     ended_ = std::move(ended);
-    state_ = VoicePlayback{true, static_cast<std::int64_t>(clip.samples.size()), clip.rate, {},
-                           state_.plays + 1};
+    state_ = VoicePlayback{
+        true, static_cast<std::int64_t>(clip.samples.size()), clip.rate, {}, state_.plays + 1};
   }
   void Stop() override {
     if (state_.playing) ++stops_;

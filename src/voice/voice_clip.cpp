@@ -49,7 +49,8 @@ ClipLoad LoadVoiceClip(const std::filesystem::path& path) {
     if (frames <= 0) break;
     for (sf_count_t f = 0; f < frames; ++f) {
       long sum = 0;
-      for (std::size_t c = 0; c < channels; ++c) sum += block[static_cast<std::size_t>(f) * channels + c];
+      for (std::size_t c = 0; c < channels; ++c)
+        sum += block[static_cast<std::size_t>(f) * channels + c];
       clip.samples.push_back(static_cast<std::int16_t>(sum / static_cast<long>(channels)));
     }
     // A header that understates the length cannot make the clip longer than allowed.

@@ -10,8 +10,8 @@ namespace miru {
 inline constexpr int kMaxCqRepeatSeconds = 3600;
 
 struct VoiceOptions {
-  std::string folder;  // --voice-dir; empty: the contest's folder
-  std::string device;  // --voice-device, an ALSA PCM name; empty: ALSA's default
+  std::string folder;       // --voice-dir; empty: the contest's folder
+  std::string device;       // --voice-device, an ALSA PCM name; empty: ALSA's default
   int cqRepeatSeconds = 0;  // --cq-repeat; 0: F1 plays once
 };
 

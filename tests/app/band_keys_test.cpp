@@ -10,7 +10,7 @@
 #include "contestlog/contest_log.h"
 #include "contestlog/qso_record.h"
 #include "countries/resolve.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/statistics.h"
 #include "support/program_driver.h"
 

@@ -16,7 +16,7 @@
 #include "contestlog/contest_log.h"
 #include "contestlog/log_fixture.h"
 #include "contestlog/qso_record.h"
-#include "display/fake_machine.h"
+#include "display/machine/fake_machine.h"
 #include "support/shell_run.h"
 #include "support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 #include "contestlog/contest_log.h"
 #include "contestlog/log_fixture.h"
 #include "contestlog/qso_record.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/statistics.h"
 #include "support/program_driver.h"
 #include "support/shell_run.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "contestlog/contest_log.h"
-#include "display/console.h"
-#include "display/runtime_error.h"
+#include "display/console/console.h"
+#include "display/machine/runtime_error.h"
 #include "logging/statistics.h"
 #include "support/file_size_limit.h"
 #include "support/program_driver.h"

@@ -30,8 +30,9 @@ for reply in "${COMPREPLY[@]}"; do printf '%s\n' "$reply"; done)";
 
 // What completing the last of `words` (after "miru") offers, sorted.
 std::vector<std::string> Complete(const TempDir& dir, const std::vector<std::string>& words) {
-  std::vector<std::string> argv{"env", "-C", dir.path().string(), "bash", "--norc",
-                                "--noprofile", "-c", kDriver, "bash", kCompletion, "miru"};
+  std::vector<std::string> argv{
+      "env",   "-C",   dir.path().string(), "bash", "--norc", "--noprofile", "-c",
+      kDriver, "bash", kCompletion,         "miru"};
   argv.insert(argv.end(), words.begin(), words.end());
   const auto result = RunProcess(argv, {"PATH=" MIRU_BINARY_DIR ":/usr/bin:/bin"});
   EXPECT_EQ(result.status, 0) << result.output;
@@ -119,9 +120,9 @@ TEST(Completion, EachWordGetsWhatCanStandThere) {
 TEST(Completion, WithoutTheProgramOffersNoOptionsButStillTheContests) {
   TempDir dir;
   dir.Write("DEMO.PAR", "");
-  std::vector<std::string> argv{"env", "-C", dir.path().string(), "bash", "--norc",
-                                "--noprofile", "-c", kDriver, "bash", kCompletion,
-                                "/nonexistent/miru"};
+  std::vector<std::string> argv{
+      "env",  "-C",        dir.path().string(), "bash", "--norc", "--noprofile", "-c", kDriver,
+      "bash", kCompletion, "/nonexistent/miru"};
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"--"}, std::vector<std::string>{""}}) {
     std::vector<std::string> run = argv;

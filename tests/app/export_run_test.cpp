@@ -16,7 +16,7 @@
 #include "commands/contest_fixture.h"
 #include "commands/export_input.h"
 #include "contestlog/contest_log.h"
-#include "display/real_machine.h"
+#include "display/machine/real_machine.h"
 #include "logging/statistics.h"
 #include "support/file_size_limit.h"
 #include "support/folder_snapshot.h"

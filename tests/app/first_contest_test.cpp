@@ -13,7 +13,7 @@
 #include "contestlog/qso_record.h"
 #include "countries/country_file.h"
 #include "countries/resolve.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "support/program_driver.h"
 #include "support/tmux_session.h"
 

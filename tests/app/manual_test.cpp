@@ -84,8 +84,7 @@ TEST(Manual, DescribesEachExportFormatWithItsFileAndNoOther) {
   ASSERT_FALSE(manual.empty()) << "cannot read " << kManualSource;
   std::map<std::string, std::string> terms = TermsOfSection(manual, "EXPORT FORMATS");
   for (const ExportFormat& format : ExportFormats()) {
-    const std::string plain =
-        std::string(format.name) + ", NAME" + std::string(format.extension);
+    const std::string plain = std::string(format.name) + ", NAME" + std::string(format.extension);
     if (terms.erase(plain) == 0) {
       ADD_FAILURE() << "the export format " << format.name
                     << " (src/app/export_formats.cpp) has no entry in doc/miru.1.scd; add one "

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "contestlog/qso_record.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "notebook/note_fixture.h"
 #include "support/program_driver.h"
 

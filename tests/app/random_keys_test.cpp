@@ -6,7 +6,7 @@
 #include <array>
 #include <random>
 
-#include "display/console.h"
+#include "display/console/console.h"
 #include "support/program_driver.h"
 
 namespace miru {

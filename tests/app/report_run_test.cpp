@@ -15,7 +15,7 @@
 #include "commands/report_fixture.h"
 #include "commands/report_page.h"
 #include "contestlog/contest_log.h"
-#include "display/fake_machine.h"
+#include "display/machine/fake_machine.h"
 #include "logging/statistics.h"
 #include "support/file_size_limit.h"
 #include "support/folder_snapshot.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "contestlog/qso_record.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/rig_status.h"
 #include "logging/statistics.h"
 #include "rig/fake_rig.h"

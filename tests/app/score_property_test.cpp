@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "contestlog/contest_log.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/score_agreement.h"
 #include "logging/statistics.h"
 #include "support/program_driver.h"

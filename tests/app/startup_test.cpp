@@ -6,7 +6,7 @@
 #include "app/startup_messages.h"
 #include "contestlog/contest_log.h"
 #include "contestlog/qso_record.h"
-#include "display/console.h"
+#include "display/console/console.h"
 #include "support/program_driver.h"
 
 namespace miru {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "display/console.h"
+#include "display/console/console.h"
 #include "logging/voice_keys.h"
 #include "rig/fake_rig.h"
 #include "support/program_driver.h"
@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n";
 constexpr char kHint[] = "    Alt-H   HELP   ";
 constexpr int kEntryRow = 7;
-const std::vector<std::int16_t> kCq = testing::Tone(8000 * 5 / 2);       // 2.5 s
-const std::vector<std::int16_t> kExchange = testing::Tone(8000, 2);      // 1 s
+const std::vector<std::int16_t> kCq = testing::Tone(8000 * 5 / 2);   // 2.5 s
+const std::vector<std::int16_t> kExchange = testing::Tone(8000, 2);  // 1 s
 
 struct VoiceContest : testing::ProgramDriver {
   FakePlayer* player = nullptr;  // owned by the program
@@ -143,7 +143,9 @@ TEST(VoiceProgram, AMessageThatCannotBePlayedIsANoticeAndKeysNothing) {
   const struct {
     int key;
     const char* notice;
-  } cases[] = {{3, " F3.WAV missing"}, {4, " F4.WAV not WAV"}, {5, " F5.WAV empty"},
+  } cases[] = {{3, " F3.WAV missing"},
+               {4, " F4.WAV not WAV"},
+               {5, " F5.WAV empty"},
                {10, " F10.WAV missing"}};
   d.PassStartUp();
   for (const auto& c : cases) {

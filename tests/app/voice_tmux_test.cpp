@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 using testing::TmuxSession;
 
-const std::vector<std::int16_t> kCq = testing::Tone(8000 * 2);  // 2 s
+const std::vector<std::int16_t> kCq = testing::Tone(8000 * 2);    // 2 s
 const std::vector<std::int16_t> kShort = testing::Tone(4000, 3);  // 0.5 s
 constexpr char kHint[] = "    Alt-H   HELP";
 
@@ -161,8 +161,7 @@ int GuardsFor(const std::string& address) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::ifstream in(entry.path() / "cmdline", std::ios::binary);
     const std::string line(std::istreambuf_iterator<char>(in), {});
-    if (line.find("--ptt-guard") != std::string::npos &&
-        line.find(address) != std::string::npos) {
+    if (line.find("--ptt-guard") != std::string::npos && line.find(address) != std::string::npos) {
       ++count;
     }
   }
@@ -210,10 +209,10 @@ TEST(VoiceRecording, RecordVoiceWritesTheCardsSamplesIntoTheKeysFile) {
   const std::vector<std::int16_t> voice = testing::Tone(16000 * 2, 5);
   dir.Write("recorded.raw", testing::SampleBytes(voice));
   std::filesystem::create_directory(dir / "voice");
-  const testing::ProcessResult result = testing::RunProcess(
-      {testing::kMiruBinary, "--record-voice", "F3", "--voice-dir", (dir / "voice").string(),
-       "--record-limit", "1"},
-      {"ALSA_CONFIG_PATH=" + device.config().string()});
+  const testing::ProcessResult result =
+      testing::RunProcess({testing::kMiruBinary, "--record-voice", "F3", "--voice-dir",
+                           (dir / "voice").string(), "--record-limit", "1"},
+                          {"ALSA_CONFIG_PATH=" + device.config().string()});
   ASSERT_EQ(result.status, 0) << result.output;
   EXPECT_NE(result.output.find("Recording F3.WAV for up to 1 s"), std::string::npos)
       << result.output;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "contestlog/contest_log.h"
-#include "display/runtime_error.h"
+#include "display/machine/runtime_error.h"
 #include "logging/session_fixture.h"
 #include "support/file_size_limit.h"
 

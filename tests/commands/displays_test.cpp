@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/headless_front_end.h"
+#include "display/terminal/headless_front_end.h"
 #include "logging/session_fixture.h"
 
 namespace miru {

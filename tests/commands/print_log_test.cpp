@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "commands/contest_fixture.h"
-#include "display/fake_machine.h"
-#include "display/headless_front_end.h"
+#include "display/machine/fake_machine.h"
+#include "display/terminal/headless_front_end.h"
 #include "support/temp_dir.h"
 
 namespace miru {

@@ -9,7 +9,7 @@
 
 #include "commands/report_fixture.h"
 #include "countries/country_file.h"
-#include "display/civil_time.h"
+#include "display/machine/civil_time.h"
 
 namespace miru {
 namespace {

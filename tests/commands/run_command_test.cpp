@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "display/headless_front_end.h"
-#include "display/runtime_error.h"
+#include "display/machine/runtime_error.h"
+#include "display/terminal/headless_front_end.h"
 #include "logging/session_fixture.h"
 #include "support/file_size_limit.h"
 

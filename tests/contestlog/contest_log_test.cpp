@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "contestlog/band_book.h"
-#include "display/runtime_error.h"
+#include "display/machine/runtime_error.h"
 #include "log_fixture.h"
 
 namespace miru {

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "display/cp437.h"
+#include "display/terminal/cp437.h"
 #include "log_fixture.h"
 
 namespace miru {

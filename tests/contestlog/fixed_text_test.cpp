@@ -1,4 +1,4 @@
-#include "display/fixed_text.h"
+#include "display/machine/fixed_text.h"
 
 #include <gtest/gtest.h>
 

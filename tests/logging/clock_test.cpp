@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "display/console.h"
-#include "display/fake_machine.h"
-#include "display/headless_front_end.h"
-#include "display/popups.h"
+#include "display/console/console.h"
+#include "display/console/popups.h"
+#include "display/machine/fake_machine.h"
+#include "display/terminal/headless_front_end.h"
 #include "support/temp_dir.h"
 
 namespace miru {

@@ -6,9 +6,9 @@
 
 #include "contestlog/contest_log.h"
 #include "contestlog/log_view.h"
-#include "display/console.h"
-#include "display/fake_machine.h"
-#include "display/headless_front_end.h"
+#include "display/console/console.h"
+#include "display/machine/fake_machine.h"
+#include "display/terminal/headless_front_end.h"
 #include "logging/session.h"
 #include "session_fixture.h"
 

@@ -10,8 +10,8 @@
 #include "contestlog/contest_log.h"
 #include "contestlog/dupe_check.h"
 #include "contestlog/log_view.h"
-#include "display/console.h"
-#include "display/headless_front_end.h"
+#include "display/console/console.h"
+#include "display/terminal/headless_front_end.h"
 #include "logging/editors.h"
 #include "session_fixture.h"
 

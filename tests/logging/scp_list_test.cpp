@@ -8,8 +8,8 @@
 
 #include "contestlog/dupe_check.h"
 #include "contestlog/scp_database.h"
-#include "display/console.h"
-#include "display/headless_front_end.h"
+#include "display/console/console.h"
+#include "display/terminal/headless_front_end.h"
 #include "logging/editors.h"
 #include "logging/partial_calls.h"
 #include "session_fixture.h"

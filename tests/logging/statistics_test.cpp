@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 #include <vector>
 
-#include "display/console.h"
-#include "display/fake_machine.h"
-#include "display/headless_front_end.h"
-#include "display/popups.h"
+#include "display/console/console.h"
+#include "display/console/popups.h"
+#include "display/machine/fake_machine.h"
+#include "display/terminal/headless_front_end.h"
 #include "support/temp_dir.h"
 
 namespace miru {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "display/headless_front_end.h"
-#include "display/runtime_error.h"
+#include "display/machine/runtime_error.h"
+#include "display/terminal/headless_front_end.h"
 #include "logging/session_fixture.h"
 #include "notebook/note_fixture.h"
 #include "notebook/notebook.h"

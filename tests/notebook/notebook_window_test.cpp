@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "display/headless_front_end.h"
+#include "display/terminal/headless_front_end.h"
 #include "logging/session_fixture.h"
 #include "notebook/note_file.h"
 #include "notebook/note_fixture.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "display/screen.h"
-#include "display/terminal_front_end.h"
+#include "display/screen/screen.h"
+#include "display/terminal/terminal_front_end.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/runtime_error.h"
+#include "display/machine/runtime_error.h"
 #include "support/temp_dir.h"
 
 namespace miru {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "display/console.h"
-#include "display/fake_machine.h"
-#include "display/headless_front_end.h"
-#include "display/runtime_error.h"
+#include "display/console/console.h"
+#include "display/machine/fake_machine.h"
+#include "display/machine/runtime_error.h"
+#include "display/terminal/headless_front_end.h"
 #include "support/temp_dir.h"
 
 namespace miru {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "display/headless_front_end.h"
-#include "display/runtime_error.h"
+#include "display/machine/runtime_error.h"
+#include "display/terminal/headless_front_end.h"
 #include "support/temp_dir.h"
 
 namespace miru::testing {

@@ -67,8 +67,7 @@ class Rigctld {
 
   // rigctl t: whether the rig's PTT is on; false with error() when rigctl fails.
   std::optional<bool> Ptt() {
-    const ProcessResult result =
-        RunProcess({"rigctl", "-m", "2", "-r", address(), "t"});
+    const ProcessResult result = RunProcess({"rigctl", "-m", "2", "-r", address(), "t"});
     if (result.status != 0 || result.output.empty()) {
       Fail("rigctl t failed: " + result.output);
       return std::nullopt;
@@ -126,8 +125,8 @@ class Rigctld {
   bool Spawn() {
     const std::string port = std::to_string(port_);
     // -P RIG: the dummy rig takes PTT commands, as a radio keyed by CAT does.
-    std::vector<std::string> words{"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1",
-                                   "-t", port};
+    std::vector<std::string> words{"rigctld", "-m",        "1",  "-P", "RIG",
+                                   "-T",      "127.0.0.1", "-t", port};
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
