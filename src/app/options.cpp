@@ -186,6 +186,8 @@ constexpr OptionRow kOptions[] = {
      }},
     {"export", 0, true, "    --export FORMAT NAME",
      "write a file of the contest NAME, with no screen", SetExport},
+    {"report", 0, false, "    --report NAME", "write NAME.HTM, a page of charts of the contest",
+     [](Options& o, std::string_view) { Choose(o, Action::Report, "report"); }},
     {"rig", 0, true, "    --rig TEXT", "the rig, for printlog and cabrillo",
      [](Options& o, std::string_view v) { SetDetailText(o, "rig", &PrintDetails::rig, v); }},
     {"power", 0, true, "    --power WATTS", "the power in watts, 1 to 9999", SetPower},
@@ -203,6 +205,11 @@ constexpr OptionRow kOptions[] = {
      "log lines a page of printlog, 30 to 70 (50)", SetLinesPerPage},
     {"contest", 0, true, "    --contest TEXT", "the CONTEST of cabrillo3, adif3 (MIRU-CONTEST)",
      SetContest},
+    {"assisted", 0, false, "    --assisted", "CATEGORY-ASSISTED: ASSISTED in cabrillo3",
+     [](Options& o, std::string_view) {
+       MarkExportOnly(o, "assisted");
+       o.exportOptions.assisted = true;
+     }},
     {"output", 0, true, "    --output FILE", "the file to write instead of NAME.EXT",
      [](Options& o, std::string_view v) { o.exportOptions.output = std::string(v); }},
     {"rig-model", 0, true, "    --rig-model N", "follow the radio: Hamlib's model N (rigctl -m)",
@@ -214,13 +221,6 @@ constexpr OptionRow kOptions[] = {
      }},
     {"rig-speed", 0, true, "    --rig-speed BAUD", "the radio's serial speed (rigctl -s)",
      SetRigSpeed},
-    {"report", 0, false, "    --report NAME", "write NAME.HTM, a page of charts of the contest",
-     [](Options& o, std::string_view) { Choose(o, Action::Report, "report"); }},
-    {"assisted", 0, false, "    --assisted", "CATEGORY-ASSISTED: ASSISTED in cabrillo3",
-     [](Options& o, std::string_view) {
-       MarkExportOnly(o, "assisted");
-       o.exportOptions.assisted = true;
-     }},
     {"voice-dir", 0, true, "    --voice-dir DIR", "the folder of F1.WAV ... F10.WAV (here)",
      [](Options& o, std::string_view v) { o.voice.folder = std::string(v); }},
     {"voice-device", 0, true, "    --voice-device NAME", "the ALSA sound device (default)",
