@@ -27,21 +27,9 @@ using namespace std::chrono_literals;
 constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n";
 
 struct FrequencyContest : testing::ProgramDriver {
-  FakeRig* rig = nullptr;  // owned by the program once opened
-
   explicit FrequencyContest(bool withRig = true) {
     dir.Write("T.PAR", kParFile);
-    if (!withRig) return;
-    rigOptions.model = 1;
-    openRig = [this](const RigOptions&) {
-      auto fake = std::make_unique<FakeRig>();
-      rig = fake.get();
-      rig->Tune(14'200'000, "USB");
-      return RigOpening{std::move(fake), {}};
-    };
-  }
-  void Tune(std::int64_t hz, std::string_view mode = "USB") {
-    keys.Then([this, hz, m = std::string(mode)] { rig->Tune(hz, m); }).Pause(10ms);
+    if (withRig) UseFakeRig();
   }
   // Up to an older contact from the entry line, then Enter through its four fields.
   void StoreAgainAbove(int up, bool bandUp = false, std::string_view lastOfCall = {}) {

@@ -25,29 +25,15 @@ constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n"
 constexpr int kEntryRow = 7;  // the first row of the log window, on a fresh contest
 
 struct RigContest : testing::ProgramDriver {
-  FakeRig* rig = nullptr;  // owned by the program once opened
-  int openings = 0;
-
   RigContest() {
     dir.Write("T.PAR", kParFile);
-    rigOptions.model = 1;
-    openRig = [this](const RigOptions&) {
-      ++openings;
-      auto fake = std::make_unique<FakeRig>();
-      rig = fake.get();
-      rig->Tune(14'200'000, "USB");
-      return RigOpening{std::move(fake), {}};
-    };
+    UseFakeRig();
   }
   // The prefix count's key, then Esc for the help and Esc in the time check.
   void StartUpKeys() { keys.Key(' ').Pause(50ms).Key(key::kEsc).Pause(50ms).Key(key::kEsc); }
   void Type(std::string_view call, std::string_view exchange) {
     keys.Type(call).Key(key::kEnter).Key(key::kEnter).Key(key::kEnter);
     keys.Type(exchange).Key(key::kEnter);
-  }
-  // Retunes the radio while the program waits, and lets one key wait pass.
-  void Tune(std::int64_t hz, std::string_view mode = "USB") {
-    keys.Then([this, hz, m = std::string(mode)] { rig->Tune(hz, m); }).Pause(10ms);
   }
   void Run() {
     Start({"T"});
@@ -98,7 +84,7 @@ TEST(RigProgram, TheEntryLineAndThePanelFollowTheRigsBandAndAnOutOfBandFrequency
     });
   }
   d.Run();
-  EXPECT_EQ(d.openings, 1);
+  EXPECT_EQ(d.rigOpenings, 1);
 }
 
 TEST(RigProgram, ABandKeyStandsUntilTheRigMovesToAnotherBand) {
@@ -144,7 +130,7 @@ TEST(RigProgram, ABandFromTheRigWaitsWhileAPopupHasTheKeys) {
   RigContest d;
   d.StartUpKeys();
   d.keys.Extended(key::kAltH);  // the help pages cover the whole screen
-  d.keys.Then([&] { d.rig->Tune(7'050'000, "CW"); }).Pause(10ms);
+  d.Tune(7'050'000, "CW");
   d.keys.Then([&] {
     EXPECT_EQ(d.session().currentBand, 4);
     EXPECT_EQ(d.Status().find("kHz"), std::string::npos) << "not drawn into the help";

@@ -70,16 +70,10 @@ TEST(TlfImportInTmux, ReadsEveryContactOfTheCabrillo3FileWithItsCallAndExchange)
       << "tlf is missing (scripts/deps installs it with `miru_install_missing test`)";
   testing::ProgramDriver d;
   d.dir.Write("T.PAR", kParFile);
-  FakeRig* rig = nullptr;
-  d.rigOptions.model = 1;
-  d.openRig = [&rig](const RigOptions&) {
-    auto fake = std::make_unique<FakeRig>();
-    rig = fake.get();
-    return RigOpening{std::move(fake), {}};
-  };
+  d.UseFakeRig();
   d.PassStartUp();
   for (const Worked& w : kContest) {
-    d.keys.Then([&rig, w] { rig->Tune(w.hz, w.hz < 10'000'000 ? "LSB" : "USB"); }).Pause(10ms);
+    d.Tune(w.hz, w.hz < 10'000'000 ? "LSB" : "USB");
     d.keys.Type(w.call).Key(key::kEnter).Key(key::kEnter).Type(w.report).Key(key::kEnter);
     d.keys.Type(w.exchange).Key(key::kEnter);
   }

@@ -28,7 +28,6 @@ const std::vector<std::int16_t> kExchange = testing::Tone(8000, 2);  // 1 s
 
 struct VoiceContest : testing::ProgramDriver {
   FakePlayer* player = nullptr;  // owned by the program
-  FakeRig* rig = nullptr;        // owned by the program; none without WithRig
 
   VoiceContest() {
     dir.Write("T.PAR", kParFile);
@@ -40,15 +39,7 @@ struct VoiceContest : testing::ProgramDriver {
       return fake;
     };
   }
-  void WithRig() {
-    rigOptions.model = 1;
-    openRig = [this](const RigOptions&) {
-      auto fake = std::make_unique<FakeRig>();
-      rig = fake.get();
-      rig->Tune(14'200'000, "USB");
-      return RigOpening{std::move(fake), {}};
-    };
-  }
+  void WithRig() { UseFakeRig(); }
   void Run() {
     Start({"T"});
     ASSERT_FALSE(status) << program->exitMessage();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "app/program.h"
 #include "display/machine/runtime_error.h"
 #include "display/terminal/headless_front_end.h"
+#include "rig/fake_rig.h"
 #include "support/temp_dir.h"
 
 namespace miru::testing {
@@ -34,7 +36,27 @@ struct ProgramDriver {
   VoiceOptions voiceOptions;
   VoicePlayerMaker makePlayer = MakeAlsaPlayer;
 
+  FakeRig* rig = nullptr;  // UseFakeRig's radio, owned by the program once opened
+  int rigOpenings = 0;
+
   ProgramDriver() { dir.Write("CTCTY.DAT", ShippedCountryFile()); }
+
+  // The rig is a fake radio, on 14.200 MHz USB until the test retunes it.
+  void UseFakeRig() {
+    rigOptions.model = 1;
+    openRig = [this](const RigOptions&) {
+      ++rigOpenings;
+      auto fake = std::make_unique<FakeRig>();
+      rig = fake.get();
+      rig->Tune(14'200'000, "USB");
+      return RigOpening{std::move(fake), {}};
+    };
+  }
+  // Retunes the fake radio while the program waits, and lets one key wait pass.
+  void Tune(std::int64_t hz, std::string_view mode = "USB") {
+    keys.Then([this, hz, m = std::string(mode)] { rig->Tune(hz, m); })
+        .Pause(std::chrono::milliseconds(10));
+  }
 
   // Starts the program with a command line (arguments after the program name) and runs it
   // until it ends or the script runs out.
