@@ -3,10 +3,10 @@
 #include "app/contest_files.h"
 #include "app/contest_lock.h"
 #include "app/scp_startup.h"
+#include "app/shell_contest.h"
 #include "app/startup_messages.h"
 #include "contestlog/band_book.h"
 #include "contestlog/contest_log.h"
-#include "contestlog/log_journal.h"
 #include "contestlog/scp_database.h"
 #include "display/machine/machine.h"
 #include "display/machine/runtime_error.h"
@@ -70,11 +70,7 @@ ShellOutcome RunCheckCalls(const Options& options, Machine& machine) {
     ContestLog log;
     BandBook book;
     AllocateLog(log, machine.LargestFreeBlock());
-    if (machine.FileExists(name + ".LOG")) {
-      const std::optional<RecordSpan> pending =
-          PendingStore(machine.PathOf(name + ".LOG"), machine.PathOf(name + ".JNL"));
-      LoadLogFile(log, book, machine.PathOf(name + ".LOG"), pending ? &*pending : nullptr);
-    }
+    LoadStoredLog(machine, name, log, book);
 
     ShellOutcome outcome;
     const std::vector<int> unknown = ContactsWithUnknownCalls(log, *scp.database);

@@ -50,6 +50,15 @@ void RefuseContestFileAsOutput(Machine& machine, const std::string& baseName,
 
 }  // namespace
 
+void LoadStoredLog(Machine& machine, const std::string& name, ContestLog& log, BandBook& book) {
+  if (!machine.FileExists(name + ".LOG")) return;
+  // A store that a crash cut short counts as the program will complete it; the shell itself
+  // writes nothing of the contest's.
+  const std::optional<RecordSpan> pending =
+      PendingStore(machine.PathOf(name + ".LOG"), machine.PathOf(name + ".JNL"));
+  LoadLogFile(log, book, machine.PathOf(name + ".LOG"), pending ? &*pending : nullptr);
+}
+
 ShellOutcome WithShellContest(const Options& options, Machine& machine, std::string_view extension,
                               const std::function<std::string(ShellContest&)>& write) {
   const std::optional<std::string> baseName = BaseNameFromArgument(*options.argument);
@@ -80,14 +89,7 @@ ShellOutcome WithShellContest(const Options& options, Machine& machine, std::str
 
     AllocateLog(contest.log, machine.LargestFreeBlock());
     ReadStationParams(machine.PathOf(name + ".PAR"), contest.station, contest.workedTicks);
-    if (machine.FileExists(name + ".LOG")) {
-      // A store that a crash cut short counts as the program will complete it; the shell
-      // itself writes nothing but its file.
-      const std::optional<RecordSpan> pending =
-          PendingStore(machine.PathOf(name + ".LOG"), machine.PathOf(name + ".JNL"));
-      LoadLogFile(contest.log, contest.book, machine.PathOf(name + ".LOG"),
-                  pending ? &*pending : nullptr);
-    }
+    LoadStoredLog(machine, name, contest.log, contest.book);
     contest.log.at(contest.log.next).band = BandTable[kStartUpBand];
     std::string removed = LeftoversRemovedText(leftovers, name);
     if (!removed.empty()) removed += "\n";

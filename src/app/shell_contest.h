@@ -30,6 +30,10 @@ struct ShellContest {
   std::uint32_t workedTicks = 0;
 };
 
+// Loads NAME.LOG, when there is one, into an allocated log by the load rule, with the records
+// of an interrupted store laid over it as the program's next start will complete them.
+void LoadStoredLog(Machine& machine, const std::string& name, ContestLog& log, BandBook& book);
+
 // Opens the contest named on the command line and runs write on it, which writes the file
 // and returns the line to print. A refusal (a bad name, a missing contest or country file, an
 // output that is one of the contest's own files, a contest open in the program) or a failed
