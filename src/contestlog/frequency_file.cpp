@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "display/machine/dos_file.h"
 
@@ -86,15 +88,24 @@ ContactFrequencies LoadFrequencyFile(const ContestLog& log, const std::filesyste
     ::close(fd);
     return frequencies;
   }
-  const int last = std::min(log.next - 1, static_cast<int>(log.capacity));
-  for (int index = 1; index <= last; ++index) {
-    FrequencyBytes bytes;
-    const ssize_t got = ::pread(fd, bytes.data(), bytes.size(),
-                                static_cast<off_t>(index - 1) * kFrequencyRecordSize);
-    if (got != static_cast<ssize_t>(bytes.size())) break;
-    frequencies.Set(index, DecodeFrequency(bytes, log.at(index)));
+  // The records of the logged contacts in one read; a short file holds the first of them.
+  const int last = std::max(0, std::min(log.next - 1, static_cast<int>(log.capacity)));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(last) * kFrequencyRecordSize);
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    const ssize_t got =
+        ::pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
   }
   ::close(fd);
+  for (int index = 1; static_cast<std::size_t>(index) * kFrequencyRecordSize <= have; ++index) {
+    FrequencyBytes record;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>((index - 1) * kFrequencyRecordSize),
+                record.size(), record.begin());
+    frequencies.Set(index, DecodeFrequency(record, log.at(index)));
+  }
   return frequencies;
 }
 
