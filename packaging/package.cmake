@@ -43,17 +43,19 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hamradio-files)
-# Hamlib is loaded only for a rig, so the shared libraries do not name it: recommend the package
-# that holds the library the program loads.
+# Hamlib is loaded only for a rig, ALSA and libsndfile only for a voice message, so the shared
+# libraries do not name them: recommend the packages that hold the libraries the program loads.
 find_program(DPKG_QUERY dpkg-query)
-if(MIRU_HAMLIB_SONAME AND MIRU_HAMLIB_SO AND DPKG_QUERY)
-  get_filename_component(hamlib_dir ${MIRU_HAMLIB_SO} DIRECTORY)
-  execute_process(COMMAND ${DPKG_QUERY} -S ${hamlib_dir}/${MIRU_HAMLIB_SONAME}
-                  OUTPUT_VARIABLE hamlib_owner ERROR_QUIET)
-  if(hamlib_owner MATCHES "^([^:,]+)")
-    string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", ${CMAKE_MATCH_1}")
+foreach(loaded HAMLIB ALSA SNDFILE)
+  if(MIRU_${loaded}_SONAME AND MIRU_${loaded}_SO AND DPKG_QUERY)
+    get_filename_component(loaded_dir ${MIRU_${loaded}_SO} DIRECTORY)
+    execute_process(COMMAND ${DPKG_QUERY} -S ${loaded_dir}/${MIRU_${loaded}_SONAME}
+                    OUTPUT_VARIABLE loaded_owner ERROR_QUIET)
+    if(loaded_owner MATCHES "^([^:,]+)")
+      string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", ${CMAKE_MATCH_1}")
+    endif()
   endif()
-endif()
+endforeach()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -40,6 +40,8 @@ std::string ProblemText(int key, ClipProblem problem) {
       return name + " too long";
     case ClipProblem::kNotBuiltIn:
       return "No sound built in";
+    case ClipProblem::kNoLibrary:
+      return "libsndfile missing";
     case ClipProblem::kNotWav:
     case ClipProblem::kNone:
       break;

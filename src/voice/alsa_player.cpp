@@ -6,7 +6,7 @@
 #include "voice/voice_player.h"
 
 #ifdef MIRU_HAVE_SOUND
-#include <alsa/asoundlib.h>
+#include "voice/sound_functions.h"
 #endif
 
 namespace miru {
@@ -22,13 +22,17 @@ constexpr std::chrono::milliseconds kLatency{60};
 // Samples are written a few milliseconds at a time, so a stop is heard at once.
 constexpr int kChunksPerSecond = 200;
 
-std::string AlsaError(const std::string& device, int code) {
-  return "Cannot open sound device " + device + ": " + snd_strerror(code);
+std::string AlsaError(const Alsa& alsa, const std::string& device, int code) {
+  return "Cannot open sound device " + device + ": " + alsa.snd_strerror(code);
 }
+
+// ALSA would print its complaints over the operator's screen; they reach him as notices.
+void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
 class AlsaPlayer : public VoicePlayer {
  public:
-  explicit AlsaPlayer(std::string device) : device_(device.empty() ? "default" : device) {}
+  AlsaPlayer(std::string library, std::string device)
+      : library_(std::move(library)), device_(device.empty() ? "default" : device) {}
   ~AlsaPlayer() override { Stop(); }
 
   void Play(VoiceClip clip, std::function<void()> ended) override {
@@ -95,18 +99,28 @@ class AlsaPlayer : public VoicePlayer {
 
   // Plays the clip; true when a stop ended it.
   bool Playing(const VoiceClip& clip) {
+    if (!alsa_) {
+      std::string error;
+      alsa_ = LoadAlsa(library_, error);
+      if (!alsa_) {
+        Finish(error);
+        return false;
+      }
+      alsa_->snd_lib_error_set_handler(QuietAlsaErrors);
+    }
+    const Alsa& a = *alsa_;
     snd_pcm_t* pcm = nullptr;
     // Not blocking on open: a device held by another program is an answer, not a wait.
-    int status = snd_pcm_open(&pcm, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-    if (status >= 0) status = snd_pcm_nonblock(pcm, 0);
+    int status = a.snd_pcm_open(&pcm, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    if (status >= 0) status = a.snd_pcm_nonblock(pcm, 0);
     if (status >= 0) {
-      status = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                                  static_cast<unsigned>(clip.rate), 1,
-                                  static_cast<unsigned>(kLatency.count() * 1000));
+      status = a.snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                                    static_cast<unsigned>(clip.rate), 1,
+                                    static_cast<unsigned>(kLatency.count() * 1000));
     }
     if (status < 0) {
-      if (pcm) snd_pcm_close(pcm);
-      Finish(AlsaError(device_, status));
+      if (pcm) a.snd_pcm_close(pcm);
+      Finish(AlsaError(a, device_, status));
       return false;
     }
     const auto total = static_cast<std::int64_t>(clip.samples.size());
@@ -140,27 +154,30 @@ class AlsaPlayer : public VoicePlayer {
         break;
       }
       const auto frames = static_cast<snd_pcm_uframes_t>(std::min(chunk, total - written));
-      snd_pcm_sframes_t done = snd_pcm_writei(pcm, clip.samples.data() + written, frames);
-      if (done < 0) done = snd_pcm_recover(pcm, static_cast<int>(done), 1);
+      snd_pcm_sframes_t done = a.snd_pcm_writei(pcm, clip.samples.data() + written, frames);
+      if (done < 0) done = a.snd_pcm_recover(pcm, static_cast<int>(done), 1);
       if (done < 0) {
         error =
-            std::string("Sound device ") + device_ + ": " + snd_strerror(static_cast<int>(done));
+            std::string("Sound device ") + device_ + ": " + a.snd_strerror(static_cast<int>(done));
         break;
       }
       written += done;
     }
     if (stopped || !error.empty()) {
-      snd_pcm_drop(pcm);
+      a.snd_pcm_drop(pcm);
     } else {
-      snd_pcm_drain(pcm);
+      a.snd_pcm_drain(pcm);
       stopped = SleepUntil(timeOf(total));
     }
-    snd_pcm_close(pcm);
+    a.snd_pcm_close(pcm);
     Finish(error);
     return stopped;
   }
 
+  const std::string library_;
   const std::string device_;
+  // Loaded by the first playing; only the playing thread, one at a time, uses it.
+  std::unique_ptr<const Alsa> alsa_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   VoicePlayback state_;
@@ -176,20 +193,23 @@ class AlsaPlayer : public VoicePlayer {
 
 bool SoundBuiltIn() { return true; }
 
-// ALSA would print its complaints over the operator's screen; they reach him as notices.
-static void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
-
-std::unique_ptr<VoicePlayer> MakeAlsaPlayer(std::string device) {
-  snd_lib_error_set_handler(QuietAlsaErrors);
-  return std::make_unique<AlsaPlayer>(std::move(device));
+std::unique_ptr<VoicePlayer> MakeAlsaPlayerWith(const SoundLibraries& libraries,
+                                                std::string device) {
+  return std::make_unique<AlsaPlayer>(libraries.alsa, std::move(device));
 }
 
 #else
 
 bool SoundBuiltIn() { return false; }
 
-std::unique_ptr<VoicePlayer> MakeAlsaPlayer(std::string) { return nullptr; }
+std::unique_ptr<VoicePlayer> MakeAlsaPlayerWith(const SoundLibraries&, std::string) {
+  return nullptr;
+}
 
 #endif
+
+std::unique_ptr<VoicePlayer> MakeAlsaPlayer(std::string device) {
+  return MakeAlsaPlayerWith(BuiltSoundLibraries(), std::move(device));
+}
 
 }  // namespace miru

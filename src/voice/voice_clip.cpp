@@ -4,7 +4,7 @@
 #include <system_error>
 
 #ifdef MIRU_HAVE_SOUND
-#include <sndfile.h>
+#include "voice/sound_functions.h"
 #endif
 
 namespace miru {
@@ -14,20 +14,25 @@ namespace miru {
 namespace {
 
 struct SndFileCloser {
-  void operator()(SNDFILE* file) const { sf_close(file); }
+  const SndFile* sndfile;
+  void operator()(SNDFILE* file) const { sndfile->sf_close(file); }
 };
 
 }  // namespace
 
-ClipLoad LoadVoiceClip(const std::filesystem::path& path) {
+ClipLoad LoadVoiceClipWith(const SoundLibraries& libraries, const std::filesystem::path& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (status.type() == std::filesystem::file_type::not_found) return {{}, ClipProblem::kMissing};
   // A folder or a FIFO under the name would fail or hang the reader.
   if (status.type() != std::filesystem::file_type::regular) return {{}, ClipProblem::kNotWav};
 
+  std::string unloaded;
+  const std::unique_ptr<const SndFile> sndfile = LoadSndFile(libraries.sndfile, unloaded);
+  if (!sndfile) return {{}, ClipProblem::kNoLibrary};
   SF_INFO info{};
-  std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
+  std::unique_ptr<SNDFILE, SndFileCloser> file(sndfile->sf_open(path.c_str(), SFM_READ, &info),
+                                               SndFileCloser{sndfile.get()});
   if (!file) return {{}, ClipProblem::kNotWav};
   const int major = info.format & SF_FORMAT_TYPEMASK;
   if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX) return {{}, ClipProblem::kNotWav};
@@ -45,7 +50,7 @@ ClipLoad LoadVoiceClip(const std::filesystem::path& path) {
   const auto channels = static_cast<std::size_t>(info.channels);
   std::vector<short> block(1024 * channels);
   for (;;) {
-    const sf_count_t frames = sf_readf_short(file.get(), block.data(), 1024);
+    const sf_count_t frames = sndfile->sf_readf_short(file.get(), block.data(), 1024);
     if (frames <= 0) break;
     for (sf_count_t f = 0; f < frames; ++f) {
       long sum = 0;
@@ -64,12 +69,16 @@ ClipLoad LoadVoiceClip(const std::filesystem::path& path) {
 
 #else
 
-ClipLoad LoadVoiceClip(const std::filesystem::path& path) {
+ClipLoad LoadVoiceClipWith(const SoundLibraries&, const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return {{}, ClipProblem::kMissing};
   return {{}, ClipProblem::kNotBuiltIn};
 }
 
 #endif
+
+ClipLoad LoadVoiceClip(const std::filesystem::path& path) {
+  return LoadVoiceClipWith(BuiltSoundLibraries(), path);
+}
 
 }  // namespace miru

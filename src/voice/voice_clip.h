@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "voice/sound_libraries.h"
+
 namespace miru {
 
 inline constexpr int kMinVoiceRate = 8000;
@@ -29,6 +31,7 @@ enum class ClipProblem {
   kBadRate,     // outside kMinVoiceRate to kMaxVoiceRate
   kTooLong,     // over kMaxVoiceSeconds
   kNotBuiltIn,  // miru was built without libsndfile
+  kNoLibrary,   // libsndfile cannot be loaded
 };
 
 struct ClipLoad {
@@ -37,5 +40,8 @@ struct ClipLoad {
 };
 
 ClipLoad LoadVoiceClip(const std::filesystem::path& path);
+// LoadVoiceClip with libsndfile loaded from libraries.sndfile in place of the library miru was
+// built with.
+ClipLoad LoadVoiceClipWith(const SoundLibraries& libraries, const std::filesystem::path& path);
 
 }  // namespace miru

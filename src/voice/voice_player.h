@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "voice/sound_libraries.h"
 #include "voice/voice_clip.h"
 
 namespace miru {
@@ -39,5 +40,9 @@ bool SoundBuiltIn();
 // device: an ALSA PCM name; empty for "default". The device is opened at each Play and
 // closed at the end of it, so it is free between messages.
 std::unique_ptr<VoicePlayer> MakeAlsaPlayer(std::string device);
+// MakeAlsaPlayer with ALSA loaded from libraries.alsa in place of the library miru was built
+// with; a library that cannot be loaded ends each playing with the reason.
+std::unique_ptr<VoicePlayer> MakeAlsaPlayerWith(const SoundLibraries& libraries,
+                                                std::string device);
 
 }  // namespace miru

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "voice/sound_libraries.h"
+
 namespace miru {
 
 inline constexpr int kRecordRate = 16000;
@@ -25,5 +27,10 @@ using RecordProgress = std::function<bool(double peak, double seconds)>;
 // device: an ALSA PCM name, empty for "default". Ends at maxSeconds at the latest.
 RecordOutcome RecordVoice(const std::string& device, const std::filesystem::path& target,
                           int maxSeconds, const RecordProgress& progress);
+// RecordVoice with ALSA and libsndfile loaded from `libraries` in place of the libraries miru
+// was built with.
+RecordOutcome RecordVoiceWith(const SoundLibraries& libraries, const std::string& device,
+                              const std::filesystem::path& target, int maxSeconds,
+                              const RecordProgress& progress);
 
 }  // namespace miru

@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "commands/contest_fixture.h"
+#include "contestlog/contest_log.h"
 #include "contestlog/qso_record.h"
 #include "display/console/console.h"
 #include "logging/rig_status.h"
@@ -276,14 +279,27 @@ TEST(RigProgram, WithoutARigModelTheRigIsNeverOpenedAndNothingIsShown) {
   EXPECT_EQ(d.Row(kRigStatusRow, kRigStatusX1, kRigStatusX2), std::string(19, ' '));
 }
 
-// A start without a rig, and the shell's actions, must run where Hamlib is not installed: the
-// dynamic linker, asked to say what it loads, never comes to Hamlib.
-TEST(RigProgram, HamlibIsNotLoadedWithoutARig) {
-  const testing::ProcessResult run =
-      testing::RunProcess({MIRU_BINARY_DIR "/miru", "--version"}, {"LD_DEBUG=libs"});
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("libtinfo"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("libhamlib"), std::string::npos) << run.output;
+// The shell's actions and a start without a rig or a message must run where Hamlib, ALSA and
+// libsndfile are not installed: the dynamic linker, asked to say what it loads, never comes to
+// them.
+TEST(RigProgram, WithoutARigOrAMessageNeitherHamlibNorTheSoundLibrariesAreLoaded) {
+  testing::TempDir dir;
+  dir.Write("CTCTY.DAT", testing::ShippedCountryFile());
+  dir.Write("S.PAR", kParFile);
+  const std::vector<std::uint8_t> log = LogFileBytes(testing::ContestFixture().log);
+  dir.Write("S.LOG", std::string(log.begin(), log.end()));
+  const std::vector<std::string> runs[] = {{"--version"}, {"--export", "adif", "S"}};
+  for (const std::vector<std::string>& args : runs) {
+    std::vector<std::string> argv{"env", "-C", dir.path().string(), MIRU_BINARY_DIR "/miru"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const testing::ProcessResult run = testing::RunProcess(argv, {"LD_DEBUG=libs"});
+    EXPECT_EQ(run.status, 0) << args.front() << "\n" << run.output;
+    EXPECT_NE(run.output.find("libtinfo"), std::string::npos) << run.output;
+    for (const char* library : {"libhamlib", "libasound", "libsndfile"}) {
+      EXPECT_EQ(run.output.find(library), std::string::npos) << args.front() << ": " << library;
+    }
+  }
+  EXPECT_TRUE(dir.Exists("S.ADI"));
 }
 
 // Hamlib itself, with rigctld's dummy rig: what a wrong model or port says at start-up.

@@ -20,11 +20,17 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libstdc++6 libtinfo6; do
   [[ $depends == *"$lib "* ]] || fail "Depends lacks $lib: $depends"
 done
-# Hamlib, loaded only for a rig, is recommended as the package that holds its library.
-hamlib=$(dpkg-query -S "/usr/lib/$(gcc -print-multiarch)/libhamlib.so.4" 2>/dev/null | cut -d: -f1) || true
-recommends=hamradio-files${hamlib:+, $hamlib}
+# Hamlib, loaded only for a rig, and ALSA and libsndfile, loaded only for a voice message, are
+# recommended as the packages that hold their libraries.
+recommends=hamradio-files
+for lib in libhamlib.so.4 libasound.so.2 libsndfile.so.1; do
+  owner=$(dpkg-query -S "/usr/lib/$(gcc -print-multiarch)/$lib" 2>/dev/null | cut -d: -f1) || true
+  recommends+=${owner:+, $owner}
+done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "$recommends" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends), not $recommends"
-[[ $depends != *hamlib* ]] || fail "Depends names Hamlib: $depends"
+for name in hamlib asound sndfile; do
+  [[ $depends != *$name* ]] || fail "Depends names $name: $depends"
+done
 
 root=$work/root
 rm -rf "$root"
