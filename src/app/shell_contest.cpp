@@ -1,5 +1,7 @@
 #include "app/shell_contest.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 #include "app/contest_files.h"
@@ -32,16 +34,20 @@ void RefuseContestFileAsOutput(Machine& machine, const std::string& baseName,
                                const std::filesystem::path& output) {
   const std::string shown = EscapedForTerminal(output.string());
   std::string own = OwnFileNamed(machine, baseName, output);
-  for (const std::string_view extension : kContestFileExtensions) {
-    std::error_code ec;
-    const std::string name = baseName + std::string(extension);
-    if (own.empty() && std::filesystem::equivalent(machine.PathOf(name), output, ec) && !ec)
-      own = name;
+  // A second name can only be one of an output that exists; that one is looked at once.
+  struct stat out {};
+  if (own.empty() && ::stat(output.c_str(), &out) == 0) {
+    auto sameFile = [&](const std::string& name) {
+      struct stat st {};
+      return ::stat(machine.PathOf(name).c_str(), &st) == 0 && st.st_dev == out.st_dev &&
+             st.st_ino == out.st_ino;
+    };
+    for (const std::string_view extension : kContestFileExtensions) {
+      const std::string name = baseName + std::string(extension);
+      if (own.empty() && sameFile(name)) own = name;
+    }
+    if (own.empty() && sameFile(std::string(kCountryFileName))) own = kCountryFileName;
   }
-  std::error_code ec;
-  if (own.empty() && std::filesystem::equivalent(machine.PathOf(kCountryFileName), output, ec) &&
-      !ec)
-    own = kCountryFileName;
   if (own == kCountryFileName) Refuse(shown + " is the country file");
   if (!own.empty()) Refuse(shown + " is the contest's own file " + EscapedForTerminal(own));
   if (const std::string_view kind = UnsafeOutputKind(output); !kind.empty())

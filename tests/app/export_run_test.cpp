@@ -164,6 +164,23 @@ TEST(ExportRun, RefusalsAndFailedWritesLeaveTheFolderAsItWas) {
        {"--export", "adif", "T", "--output", "ctcty.dat"},
        1,
        "miru: ctcty.dat is the country file; nothing written."},
+      // Another name of one of them, found by what it is rather than by its name.
+      {"a link to the log elsewhere as output",
+       {"--export", "adif", "T", "--output", "sub/COPY.ADI"},
+       1,
+       "miru: sub/COPY.ADI is the contest's own file T.LOG; nothing written.",
+       [](const TempDir& dir) {
+         std::filesystem::create_directory(dir / "sub");
+         std::filesystem::create_symlink("../T.LOG", dir / "sub" / "COPY.ADI");
+       }},
+      {"a link to the country file elsewhere as output",
+       {"--export", "adif", "T", "--output", "sub/C.ADI"},
+       1,
+       "miru: sub/C.ADI is the country file; nothing written.",
+       [](const TempDir& dir) {
+         std::filesystem::create_directory(dir / "sub");
+         std::filesystem::create_symlink("../CTCTY.DAT", dir / "sub" / "C.ADI");
+       }},
       {"a FIFO as output",
        {"--export", "adif", "T", "--output", "PIPE"},
        1,
