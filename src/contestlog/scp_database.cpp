@@ -67,17 +67,21 @@ void ForEachTriple(std::string_view call, F f) {
   }
 }
 
-// Every list's size counted, then each filled in call order.
+// Every list's size counted, then each filled in call order. The starts serve as the lists'
+// write positions, so that no second table of them is made: once filled, each has moved to
+// the next list's start, and one shift puts them back.
 void BuildIndex(ScpDatabase& db) {
-  db.tripleStart.assign(kTriples + 1, 0);
+  std::vector<std::uint32_t>& start = db.tripleStart;
+  start.assign(kTriples + 1, 0);
   for (const ScpCall& call : db.calls)
-    ForEachTriple(call.view(), [&](std::size_t t) { ++db.tripleStart[t + 1]; });
-  for (std::size_t t = 0; t < kTriples; ++t) db.tripleStart[t + 1] += db.tripleStart[t];
-  db.tripleCalls.resize(db.tripleStart[kTriples]);
-  std::vector<std::uint32_t> fill(db.tripleStart.begin(), db.tripleStart.end() - 1);
+    ForEachTriple(call.view(), [&](std::size_t t) { ++start[t + 1]; });
+  for (std::size_t t = 0; t < kTriples; ++t) start[t + 1] += start[t];
+  db.tripleCalls.resize(start[kTriples]);
   for (std::uint32_t i = 0; i < db.calls.size(); ++i) {
-    ForEachTriple(db.calls[i].view(), [&](std::size_t t) { db.tripleCalls[fill[t]++] = i; });
+    ForEachTriple(db.calls[i].view(), [&](std::size_t t) { db.tripleCalls[start[t]++] = i; });
   }
+  std::copy_backward(start.begin(), start.end() - 2, start.end() - 1);
+  start[0] = 0;
 }
 
 ScpLoad Refused(std::string error) { return ScpLoad{std::nullopt, std::move(error)}; }
@@ -90,41 +94,88 @@ std::string_view Trimmed(std::string_view line) {
   return line;
 }
 
-}  // namespace
+std::string TooLarge() { return "larger than " + std::to_string(kScpMaxBytes >> 20) + " MiB"; }
 
-ScpLoad ParseScp(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > kScpMaxBytes) {
-    return Refused("larger than " + std::to_string(kScpMaxBytes >> 20) + " MiB");
+// The file's text as it comes, a piece at a time: a line cut between two pieces is joined
+// first, so that the whole file is never held at once.
+class ScpParser {
+ public:
+  explicit ScpParser(std::uint64_t expectedBytes) {
+    // About one call in seven bytes, as in the field's file.
+    db_.calls.reserve(static_cast<std::size_t>(expectedBytes / 6 + 1));
   }
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  ScpDatabase db;
-  // About one call in seven bytes, as in the field's file.
-  db.calls.reserve(bytes.size() / 6 + 1);
-  std::size_t lineNumber = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++lineNumber;
+
+  // False once the text is refused; error() says why.
+  bool Feed(std::string_view text) {
+    fed_ += text.size();
+    if (fed_ > kScpMaxBytes) return Refuse(TooLarge());
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      if (end == std::string_view::npos) {
+        cut_.append(text);
+        return true;
+      }
+      if (cut_.empty()) {
+        if (!Line(text.substr(0, end))) return false;
+      } else {
+        cut_.append(text.substr(0, end));
+        if (!Line(cut_)) return false;
+        cut_.clear();
+      }
+      text.remove_prefix(end + 1);
+    }
+    return true;
+  }
+
+  ScpLoad Finish() {
+    if (!cut_.empty() && !Line(cut_)) return Refused(std::move(error_));
+    if (db_.calls.empty()) return Refused("holds no calls");
+    Sort(db_.calls);
+    db_.calls.erase(std::unique(db_.calls.begin(), db_.calls.end(), Same), db_.calls.end());
+    BuildIndex(db_);
+    return ScpLoad{std::move(db_), {}};
+  }
+
+  std::string& error() { return error_; }
+
+ private:
+  bool Refuse(std::string why) {
+    error_ = std::move(why);
+    return false;
+  }
+
+  bool Line(std::string_view line) {
+    ++lineNumber_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = Trimmed(line);
-    if (line.empty() || line.front() == '#') continue;
-    const auto where = [&] { return "line " + std::to_string(lineNumber); };
-    if (line.size() > kScpMaxCall) return Refused(where() + " is longer than a call of 14");
+    if (line.empty() || line.front() == '#') return true;
+    const auto where = [&] { return "line " + std::to_string(lineNumber_); };
+    if (line.size() > kScpMaxCall) return Refuse(where() + " is longer than a call of 14");
     ScpCall call;
     for (char c : line) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (!InCalls(c)) return Refused(where() + " is not a call");
+      if (!InCalls(c)) return Refuse(where() + " is not a call");
       call.text[call.size++] = c;
     }
-    db.calls.push_back(call);
+    db_.calls.push_back(call);
+    return true;
   }
-  if (db.calls.empty()) return Refused("holds no calls");
-  Sort(db.calls);
-  db.calls.erase(std::unique(db.calls.begin(), db.calls.end(), Same), db.calls.end());
-  BuildIndex(db);
-  return ScpLoad{std::move(db), {}};
+
+  ScpDatabase db_;
+  std::string cut_;  // a line begun in an earlier piece
+  std::size_t lineNumber_ = 0;
+  std::uint64_t fed_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
+ScpLoad ParseScp(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > kScpMaxBytes) return Refused(TooLarge());
+  ScpParser parser(bytes.size());
+  if (!parser.Feed(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+    return Refused(std::move(parser.error()));
+  return parser.Finish();
 }
 
 ScpLoad LoadScpFile(const std::filesystem::path& path) {
@@ -135,10 +186,15 @@ ScpLoad LoadScpFile(const std::filesystem::path& path) {
   if (!std::filesystem::is_regular_file(status)) return Refused("not a regular file");
   try {
     FileReader file(path, "LoadScpFile");
-    // One byte past the cap tells a file too large, however much it grew since it was opened.
-    std::vector<std::uint8_t> bytes(std::min<std::uint64_t>(file.size(), kScpMaxBytes) + 1);
-    bytes.resize(file.Read(bytes));
-    return ParseScp(bytes);
+    if (file.size() > kScpMaxBytes) return Refused(TooLarge());
+    ScpParser parser(file.size());
+    // Read a piece at a time: the calls and their index are all that stay.
+    std::array<std::uint8_t, 64 * 1024> piece;
+    while (const std::size_t got = file.Read(piece)) {
+      if (!parser.Feed(std::string_view(reinterpret_cast<const char*>(piece.data()), got)))
+        return Refused(std::move(parser.error()));
+    }
+    return parser.Finish();
   } catch (const RuntimeError& error) {
     return Refused(error.Report());
   }

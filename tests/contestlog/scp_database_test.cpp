@@ -138,6 +138,42 @@ TEST(ScpLoadFileTest, RefusesWhatIsNoFileAndReadsOne) {
   EXPECT_EQ(LoadScpFile(dir.path() / "BIG.SCP").error, "larger than 4 MiB");
 }
 
+// The file is read a piece at a time: lines cut between pieces, CR LF ends, blanks and
+// comments anywhere give what the same bytes give parsed at once, refusals with their line.
+TEST(ScpLoadFileTest, ReadInPiecesAsParsedWhole) {
+  testing::TempDir dir;
+  std::mt19937 random(7);
+  const std::string symbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/";
+  std::string text;
+  while (text.size() < 300000) {
+    switch (random() % 8) {
+      case 0:
+        text += "# a comment of some length " + std::string(random() % 90, 'x') + "\n";
+        break;
+      case 1:
+        text += std::string(random() % 5, ' ') + "\r\n";
+        break;
+      default: {
+        std::string call(2 + random() % 9, ' ');
+        for (char& c : call) c = symbols[random() % symbols.size()];
+        text += std::string(random() % 3, '\t') + call + (random() % 2 ? "\r\n" : "\n");
+      }
+    }
+  }
+  const auto file = dir.path() / "MASTER.SCP";
+  for (const std::string& bytes : {text, text + "lower", text + "CT1 ABC\n" + text}) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    const ScpLoad whole = Parse(bytes), pieces = LoadScpFile(file);
+    ASSERT_EQ(pieces.error, whole.error);
+    ASSERT_EQ(pieces.database.has_value(), whole.database.has_value());
+    if (!whole.database) continue;
+    EXPECT_EQ(Calls(*pieces.database), Calls(*whole.database));
+    for (const char* part : {"AB", "1AB", "XYZ", "Q0/"}) {
+      EXPECT_EQ(Containing(*pieces.database, part), Containing(*whole.database, part)) << part;
+    }
+  }
+}
+
 // The field's file as Debian's hamradio-files installs it (scripts/deps).
 TEST(RealScpFileTest, WellKnownCallsAndTheirNeighbours) {
   const ScpLoad load = LoadScpFile("/usr/share/hamradio-files/MASTER.SCP");
