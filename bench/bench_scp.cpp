@@ -91,7 +91,7 @@ void BM_LiveListOfTypedCalls(benchmark::State& state) {
   for (int i = 1; i <= kLogged; ++i) s.log.at(i).call = bench::TypedCall(i + 1000);
   s.log.next = s.log.current = kLogged + 1;
   SelectLogWindow(con);
-  if (state.range(0) == 1) s.scp = &Database();
+  if (state.range(0) == 1) s.scp.database = Database();
   std::vector<std::string> texts;
   for (int i = 1; i <= 100; ++i) {
     const std::string call = bench::TypedCall(i);

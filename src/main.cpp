@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   };
   miru::RealMachine machine;
   // A refused MASTER.SCP is told before the terminal is taken.
-  const miru::ScpChoice scp = miru::ChooseScpDatabase(options.scp, machine);
+  const miru::ScpChoice scp = miru::ChooseScpFile(options.scp, machine);
   if (!scp.error.empty()) {
     std::fprintf(stderr, "miru: %s; --no-scp runs without it.\n", scp.error.c_str());
     return 1;
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   try {
     miru::TerminalFrontEnd frontEnd;
     miru::Program program(frontEnd, machine, options.rig, openRig, options.voice);
-    if (scp.database) program.session().scp = &*scp.database;
+    program.session().scp.path = scp.path;
     try {
       status = program.Run(runArgs);
       message = program.exitMessage();

@@ -25,6 +25,11 @@ struct ScpChoice {
   std::string error;           // why the chosen file was refused; empty when none was chosen
 };
 
+// The file chosen and checked as the load would read it, not kept: the run reads it when its
+// calls are first asked for (ScpCalls). A refused file is reported as below.
+ScpChoice ChooseScpFile(const ScpOptions& options, Machine& machine,
+                        const std::filesystem::path& installed = kInstalledScpFile);
+
 // The file chosen and loaded. A file --scp names must be there; a refused file is reported
 // rather than passed over, so that the operator knows which calls the screen knows.
 ScpChoice ChooseScpDatabase(const ScpOptions& options, Machine& machine,

@@ -100,9 +100,10 @@ std::string TooLarge() { return "larger than " + std::to_string(kScpMaxBytes >> 
 // first, so that the whole file is never held at once.
 class ScpParser {
  public:
-  explicit ScpParser(std::uint64_t expectedBytes) {
+  // Without keep the lines are only checked, and the calls counted.
+  ScpParser(std::uint64_t expectedBytes, bool keep) : keep_(keep) {
     // About one call in seven bytes, as in the field's file.
-    db_.calls.reserve(static_cast<std::size_t>(expectedBytes / 6 + 1));
+    if (keep_) db_.calls.reserve(static_cast<std::size_t>(expectedBytes / 6 + 1));
   }
 
   // False once the text is refused; error() says why.
@@ -129,7 +130,8 @@ class ScpParser {
 
   ScpLoad Finish() {
     if (!cut_.empty() && !Line(cut_)) return Refused(std::move(error_));
-    if (db_.calls.empty()) return Refused("holds no calls");
+    if (calls_ == 0) return Refused("holds no calls");
+    if (!keep_) return {};
     Sort(db_.calls);
     db_.calls.erase(std::unique(db_.calls.begin(), db_.calls.end(), Same), db_.calls.end());
     BuildIndex(db_);
@@ -157,10 +159,13 @@ class ScpParser {
       if (!InCalls(c)) return Refuse(where() + " is not a call");
       call.text[call.size++] = c;
     }
-    db_.calls.push_back(call);
+    ++calls_;
+    if (keep_) db_.calls.push_back(call);
     return true;
   }
 
+  bool keep_;
+  std::size_t calls_ = 0;
   ScpDatabase db_;
   std::string cut_;  // a line begun in an earlier piece
   std::size_t lineNumber_ = 0;
@@ -172,13 +177,15 @@ class ScpParser {
 
 ScpLoad ParseScp(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > kScpMaxBytes) return Refused(TooLarge());
-  ScpParser parser(bytes.size());
+  ScpParser parser(bytes.size(), true);
   if (!parser.Feed(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
     return Refused(std::move(parser.error()));
   return parser.Finish();
 }
 
-ScpLoad LoadScpFile(const std::filesystem::path& path) {
+namespace {
+
+ScpLoad ReadScpFile(const std::filesystem::path& path, bool keep) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (!std::filesystem::exists(status)) return Refused("no such file");
@@ -187,7 +194,7 @@ ScpLoad LoadScpFile(const std::filesystem::path& path) {
   try {
     FileReader file(path, "LoadScpFile");
     if (file.size() > kScpMaxBytes) return Refused(TooLarge());
-    ScpParser parser(file.size());
+    ScpParser parser(file.size(), keep);
     // Read a piece at a time: the calls and their index are all that stay.
     std::array<std::uint8_t, 64 * 1024> piece;
     while (const std::size_t got = file.Read(piece)) {
@@ -198,6 +205,24 @@ ScpLoad LoadScpFile(const std::filesystem::path& path) {
   } catch (const RuntimeError& error) {
     return Refused(error.Report());
   }
+}
+
+}  // namespace
+
+ScpLoad LoadScpFile(const std::filesystem::path& path) { return ReadScpFile(path, true); }
+
+std::string CheckScpFile(const std::filesystem::path& path) {
+  return ReadScpFile(path, false).error;
+}
+
+bool ScpKnown(const ScpSource& source) { return source.database || !source.path.empty(); }
+
+const ScpDatabase& ScpCalls(ScpSource& source) {
+  if (!source.database) {
+    ScpLoad load = LoadScpFile(source.path);
+    source.database = load.database ? std::move(*load.database) : ScpDatabase{};
+  }
+  return *source.database;
 }
 
 std::vector<std::uint32_t> ScpCallsContaining(const ScpDatabase& db, std::string_view text) {

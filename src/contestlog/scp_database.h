@@ -51,6 +51,22 @@ ScpLoad ParseScp(std::span<const std::uint8_t> bytes);
 // read is refused with the reason.
 ScpLoad LoadScpFile(const std::filesystem::path& path);
 
+// Why LoadScpFile would refuse the file, read as it would read it but keeping nothing; empty
+// for a file it would take.
+std::string CheckScpFile(const std::filesystem::path& path);
+
+// The MASTER.SCP of a run: a file checked at start, read when its calls are first asked for,
+// so that neither the start nor a run that never types a call pays for its index.
+struct ScpSource {
+  std::filesystem::path path;           // the file; empty for none
+  std::optional<ScpDatabase> database;  // once read, or given whole
+};
+
+bool ScpKnown(const ScpSource& source);
+// The database, read now if not yet. A file that can no longer be read (changed or gone since
+// it was checked) knows no calls, as the live list then shows.
+const ScpDatabase& ScpCalls(ScpSource& source);
+
 // The indexes in `calls` of the database's calls that contain the text, in order. A text of
 // fewer than kScpMinText characters has none.
 std::vector<std::uint32_t> ScpCallsContaining(const ScpDatabase& database, std::string_view text);

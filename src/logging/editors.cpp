@@ -143,7 +143,7 @@ void PointsAction(Session& s) { ChangePoints(s, s.log.current); }
 
 void ScpPageAction(Session& s) {
   const std::string_view call = s.log.currentRecord().call.view();
-  if (s.scp == nullptr || call.size() < kScpMinText) return;
+  if (!ScpKnown(s.scp) || call.size() < kScpMinText) return;
   // A first page that shows every call has no second one.
   if (!s.editor.scpSecondPage && !s.editor.scpMore) return;
   s.editor.scpSecondPage = !s.editor.scpSecondPage;
@@ -251,7 +251,7 @@ class FieldEditor {
         HandleChar(UpCase(ch));
       }
       if (kind_ == FieldKind::Call) {
-        if (LivePartialListDue(s_.editor, s_.log, text_.view(), s_.scp)) {
+        if (LivePartialListDue(s_.editor, s_.log, text_.view(), ScpKnown(s_.scp))) {
           // A changed text's list starts on its first page.
           s_.editor.scpSecondPage = false;
           LivePartialList(s_, text_.view());
@@ -503,8 +503,8 @@ void WipeEntryLine(Session& s, int index) {
 }
 
 bool LivePartialListDue(const EditorState& editor, const ContestLog& log, std::string_view call,
-                        const ScpDatabase* scp) {
-  return editor.callTyped && (log.next > 1 || scp != nullptr) && call.size() > 1;
+                        bool scpKnown) {
+  return editor.callTyped && (log.next > 1 || scpKnown) && call.size() > 1;
 }
 
 std::string ScreenSaverText(std::string_view stationCallsign) {

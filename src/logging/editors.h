@@ -14,7 +14,6 @@ namespace miru {
 
 struct ContestLog;
 struct EditorState;
-struct ScpDatabase;
 struct Session;
 
 enum EditorExitCode : std::uint8_t {
@@ -44,7 +43,7 @@ void WipeEntryLine(Session& s, int index);
 // the call text changed, is longer than one character, and the log holds a contact or there is
 // a MASTER.SCP.
 bool LivePartialListDue(const EditorState& editor, const ContestLog& log, std::string_view call,
-                        const ScpDatabase* scp = nullptr);
+                        bool scpKnown = false);
 
 // "MIRU(CT) ver 1.0ß  op." and the station's callsign: the screen saver's status text.
 std::string ScreenSaverText(std::string_view stationCallsign);

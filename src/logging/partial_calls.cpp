@@ -43,7 +43,7 @@ void WriteListed(Console& con, std::size_t place, std::string_view call) {
 void ListScpCalls(Session& s, std::string_view call, const std::vector<int>& logged,
                   std::size_t place) {
   Console& con = s.con;
-  const ScpDatabase& db = *s.scp;
+  const ScpDatabase& db = ScpCalls(s.scp);
   std::vector<std::uint32_t> found = ScpCallsContaining(db, call);
   for (int i : logged) {
     const std::optional<std::uint32_t> same = ScpIndexOf(db, s.log.at(i).call.view());
@@ -100,7 +100,7 @@ void LivePartialList(Session& s, std::string_view call) {
   if (s.log.next > 1) {
     logged = ContactsContaining(s.log, call, s.log.next - 1, s.log.current, kListShown);
   }
-  const bool scpShown = s.scp != nullptr && call.size() >= kScpMinText;
+  const bool scpShown = ScpKnown(s.scp) && call.size() >= kScpMinText;
   if (!scpShown) s.editor.scpMore = false;
   std::size_t place = 0;
   if (!(scpShown && s.editor.scpSecondPage)) {

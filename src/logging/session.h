@@ -14,6 +14,7 @@
 #include "contestlog/contest_log.h"
 #include "contestlog/frequency_file.h"
 #include "contestlog/log_view.h"
+#include "contestlog/scp_database.h"
 #include "countries/prefix_table.h"
 #include "display/console/console.h"
 #include "display/console/screen_saver.h"
@@ -23,8 +24,6 @@
 #include "setup/station_params.h"
 
 namespace miru {
-
-struct ScpDatabase;
 
 // Worked time and the clock, shared by the tick handler and the program.
 struct ClockState {
@@ -85,7 +84,7 @@ struct Session {
   RigFollowState rig;
   ContactFrequencies frequencies;  // the rig's, of finished contacts; none without a rig
   VoiceKeyerState voice;
-  const ScpDatabase* scp = nullptr;  // MASTER.SCP; none: the live list has only the log's calls
+  ScpSource scp;  // MASTER.SCP; none: the live list has only the log's calls
 
   std::string parName() const { return baseName + ".PAR"; }
   std::string logName() const { return baseName + ".LOG"; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -125,17 +126,46 @@ TEST(ScpLookupTest, AgreesWithAWalkOfEveryCall) {
 
 TEST(ScpLoadFileTest, RefusesWhatIsNoFileAndReadsOne) {
   testing::TempDir dir;
-  EXPECT_EQ(LoadScpFile(dir.path() / "MASTER.SCP").error, "no such file");
-  EXPECT_EQ(LoadScpFile(dir.path()).error, "not a regular file");
   const auto fifo = dir.path() / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(LoadScpFile(fifo).error, "not a regular file");
+  std::ofstream(dir.path() / "BIG.SCP") << std::string(kScpMaxBytes + 10, '\n');
+  const struct {
+    std::filesystem::path path;
+    const char* error;
+  } refused[] = {{dir.path() / "MASTER.SCP", "no such file"},
+                 {dir.path(), "not a regular file"},
+                 {fifo, "not a regular file"},
+                 {dir.path() / "BIG.SCP", "larger than 4 MiB"}};
+  for (const auto& r : refused) {
+    EXPECT_EQ(LoadScpFile(r.path).error, r.error) << r.path;
+    EXPECT_EQ(CheckScpFile(r.path), r.error) << r.path;
+  }
   std::ofstream(dir.path() / "MASTER.SCP") << "# test\nk1ab\n";
+  EXPECT_EQ(CheckScpFile(dir.path() / "MASTER.SCP"), "");
   const ScpLoad load = LoadScpFile(dir.path() / "MASTER.SCP");
   ASSERT_TRUE(load.database) << load.error;
   EXPECT_EQ(Calls(*load.database), std::vector<std::string>{"K1AB"});
-  std::ofstream(dir.path() / "BIG.SCP") << std::string(kScpMaxBytes + 10, '\n');
-  EXPECT_EQ(LoadScpFile(dir.path() / "BIG.SCP").error, "larger than 4 MiB");
+}
+
+// A run's file is read at the first call asked for, not before; one gone by then knows no
+// calls rather than failing the run.
+TEST(ScpSourceTest, ReadWhenFirstAskedFor) {
+  testing::TempDir dir;
+  const auto file = dir.path() / "MASTER.SCP";
+  std::ofstream(file) << "CT1ABC\nCT1ABD\n";
+  ScpSource none;
+  EXPECT_FALSE(ScpKnown(none));
+  ScpSource source{file, std::nullopt};
+  EXPECT_TRUE(ScpKnown(source));
+  std::ofstream(file, std::ios::app) << "CT1ABE\n";  // after the check, before the first list
+  EXPECT_FALSE(source.database);
+  EXPECT_EQ(Containing(ScpCalls(source), "1AB"),
+            (std::vector<std::string>{"CT1ABC", "CT1ABD", "CT1ABE"}));
+  std::filesystem::remove(file);
+  EXPECT_EQ(Containing(ScpCalls(source), "1AB").size(), 3u);  // read once, kept
+  ScpSource gone{file, std::nullopt};
+  EXPECT_TRUE(Containing(ScpCalls(gone), "1AB").empty());
+  EXPECT_TRUE(ScpKnown(gone));
 }
 
 // The file is read a piece at a time: lines cut between pieces, CR LF ends, blanks and
@@ -165,6 +195,7 @@ TEST(ScpLoadFileTest, ReadInPiecesAsParsedWhole) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     const ScpLoad whole = Parse(bytes), pieces = LoadScpFile(file);
     ASSERT_EQ(pieces.error, whole.error);
+    EXPECT_EQ(CheckScpFile(file), whole.error);
     ASSERT_EQ(pieces.database.has_value(), whole.database.has_value());
     if (!whole.database) continue;
     EXPECT_EQ(Calls(*pieces.database), Calls(*whole.database));

@@ -58,7 +58,7 @@ class ScpListTest : public testing::SessionTest {
 
 TEST_F(ScpListTest, DatabaseCallsFillThePlacesAfterTheLogsInYellowWithoutTheLogsOwn) {
   const ScpDatabase db = Database(kSmallScp);
-  s.scp = &db;
+  s.scp.database = db;
   Fill(30);
   s.log.at(5).call = "DL1ABC";
   s.log.at(9).call = "ZZ1ABQ";
@@ -88,7 +88,7 @@ TEST_F(ScpListTest, DatabaseCallsFillThePlacesAfterTheLogsInYellowWithoutTheLogs
 
 TEST_F(ScpListTest, AnEmptyLogListsTheDatabaseFromTheThirdCharacter) {
   const ScpDatabase db = Database(kSmallScp);
-  s.scp = &db;
+  s.scp.database = db;
   Fill(0);
   Show(1, 1);
   CheckDupe(con, s.log, s.book, s.view, "", "");
@@ -110,7 +110,7 @@ TEST_F(ScpListTest, AltCShowsTheNextPageAndBackAndTypingStartsOnTheFirst) {
     file += scp.back() + "\n";
   }
   const ScpDatabase db = Database(file);
-  s.scp = &db;
+  s.scp.database = db;
   Fill(30);
   s.log.at(2).call = "ZQX99";
   s.log.at(4).call = "ZQXA1";  // one of the database's: listed once, as the log's
