@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 contacts=${2:-100}
 idle=${3:-10}
-logged=$((3000 - contacts))
+logged=$((3000 - contacts - 1))  # one contact more is typed before the measured ones
 miru=$build/miru
 floor=$build/bench/floor_echo
 for tool in "$miru" "$floor" "$build/bench/make_log"; do
@@ -91,15 +91,22 @@ key() {
   sleep 0.02
 }
 keys=0
-m0=$(cpu "$miru_pid") f0=$(cpu "$floor_pid") b0=$(base_cpu)
-for ((i = 1; i <= contacts; i++)); do
+contact() {
+  local i=$1 call c
   call=$(printf "DL%dX%c%c%c" $((i % 10)) $(printf "\\$(printf %03o $((65 + i % 26)))") \
     $(printf "\\$(printf %03o $((65 + i / 26 % 26)))") $(printf "\\$(printf %03o $((65 + i % 7)))"))
   for ((c = 0; c < ${#call}; c++)); do key -l "${call:c:1}"; keys=$((keys + 1)); done
   key Enter; key Enter; key Enter  # the call, the two reports
   key -l 7; key Enter              # the exchange, and the contact is finished
   keys=$((keys + 5))
-done
+}
+# One contact first, not measured: what a run reads once, at its first typed call (the calls
+# of MASTER.SCP), is no cost of each contact.
+contact 0
+keys=0
+sleep 0.5
+m0=$(cpu "$miru_pid") f0=$(cpu "$floor_pid") b0=$(base_cpu)
+for ((i = 1; i <= contacts; i++)); do contact "$i"; done
 sleep 1
 m1=$(cpu "$miru_pid") f1=$(cpu "$floor_pid") b1=$(base_cpu)
 type_m=$((m1 - m0)) type_f=$((f1 - f0)) type_b=$((b1 - b0))
@@ -109,8 +116,8 @@ if [ "${SEAT_CHECK:-0}" != 1 ] && [ "$size" -ne $((3000 * 61)) ]; then
   echo "the LOG file holds $((size / 61)) contacts, not 3000: the keys did not all arrive" >&2
   exit 1
 fi
-if [ "${FLOOR_APPENDS:-0}" = 1 ] && [ "$(stat -c %s "$work/F.LOG")" -ne $((contacts * 61)) ]; then
-  echo "the floor appended $(($(stat -c %s "$work/F.LOG") / 61)) records, not $contacts" >&2
+if [ "${FLOOR_APPENDS:-0}" = 1 ] && [ "$(stat -c %s "$work/F.LOG")" -ne $(((contacts + 1) * 61)) ]; then
+  echo "the floor appended $(($(stat -c %s "$work/F.LOG") / 61)) records, not $((contacts + 1))" >&2
   exit 1
 fi
 echo "$contacts contacts typed into a $logged-contact log, $keys keys ($(ratio "$keys" "$contacts") a contact)"
