@@ -94,6 +94,14 @@ std::string_view Trimmed(std::string_view line) {
   return line;
 }
 
+// The bytes of a call as a file may hold them: its symbols, and letters in either case.
+constexpr std::array<bool, 256> kPlainCallByte = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = kCallSymbolOf[c] != kOtherSymbol;
+  for (int c = 'a'; c <= 'z'; ++c) table[static_cast<std::size_t>(c)] = true;
+  return table;
+}();
+
 std::string TooLarge() { return "larger than " + std::to_string(kScpMaxBytes >> 20) + " MiB"; }
 
 // The file's text as it comes, a piece at a time: a line cut between two pieces is joined
@@ -110,21 +118,44 @@ class ScpParser {
   bool Feed(std::string_view text) {
     fed_ += text.size();
     if (fed_ > kScpMaxBytes) return Refuse(TooLarge());
-    while (!text.empty()) {
+    std::size_t start = 0;
+    if (!cut_.empty()) {
       const std::size_t end = text.find('\n');
       if (end == std::string_view::npos) {
         cut_.append(text);
         return true;
       }
-      if (cut_.empty()) {
-        if (!Line(text.substr(0, end))) return false;
-      } else {
-        cut_.append(text.substr(0, end));
-        if (!Line(cut_)) return false;
-        cut_.clear();
-      }
-      text.remove_prefix(end + 1);
+      cut_.append(text.substr(0, end));
+      if (!Line(cut_)) return false;
+      cut_.clear();
+      start = end + 1;
     }
+    // Nearly every line of the field's file is a call as it stands, taken as its bytes pass;
+    // any other line is read by the rules.
+    unsigned plain = 1;
+    for (std::size_t i = start; i < text.size(); ++i) {
+      if (text[i] != '\n') {
+        plain &= kPlainCallByte[static_cast<unsigned char>(text[i])];
+        continue;
+      }
+      const std::string_view whole = text.substr(start, i - start);
+      std::string_view line = whole;
+      if (!plain && !line.empty() && line.back() == '\r') {  // a CR LF end
+        line.remove_suffix(1);
+        plain = std::all_of(line.begin(), line.end(),
+                            [](char c) { return kPlainCallByte[static_cast<unsigned char>(c)]; });
+      }
+      if (plain && !line.empty() && line.size() <= kScpMaxCall) {
+        ++lineNumber_;
+        ++calls_;
+        if (keep_) Keep(line);
+      } else if (!Line(whole)) {
+        return false;
+      }
+      start = i + 1;
+      plain = 1;
+    }
+    cut_.assign(text.substr(start));
     return true;
   }
 
@@ -153,15 +184,23 @@ class ScpParser {
     if (line.empty() || line.front() == '#') return true;
     const auto where = [&] { return "line " + std::to_string(lineNumber_); };
     if (line.size() > kScpMaxCall) return Refuse(where() + " is longer than a call of 14");
-    ScpCall call;
     for (char c : line) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       if (!InCalls(c)) return Refuse(where() + " is not a call");
-      call.text[call.size++] = c;
     }
     ++calls_;
-    if (keep_) db_.calls.push_back(call);
+    if (keep_) Keep(line);
     return true;
+  }
+
+  // A line known to be a call.
+  void Keep(std::string_view line) {
+    ScpCall call;
+    for (char c : line) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      call.text[call.size++] = c;
+    }
+    db_.calls.push_back(call);
   }
 
   bool keep_;

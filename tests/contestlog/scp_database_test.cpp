@@ -61,6 +61,13 @@ TEST(ScpParseTest, FilesTakenAndRefused) {
       {"a blank inside", "K1AB\nK1 AB\n", {}, "line 2 is not a call"},
       {"code page 437 letter", "K1AB\nCT1\x80XY\n", {}, "line 2 is not a call"},
       {"a call of 15", "K1AB\nAB1CDEFGHIJKLMN\n", {}, "line 2 is longer than a call of 14"},
+      {"a call of 14 before CR LF", "AB1CDEFGHIJKLM\r\n", {"AB1CDEFGHIJKLM"}, ""},
+      {"a call of 15 before CR LF",
+       "AB1CDEFGHIJKLMN\r\n",
+       {},
+       "line 1 is longer than a call of 14"},
+      {"two CRs before the LF", "K1AB\r\r\n", {}, "line 1 is not a call"},
+      {"a CR inside", "K1AB\nK1\rAB\r\n", {}, "line 2 is not a call"},
       {"over the cap", std::string(kScpMaxBytes + 1, '\n'), {}, "larger than 4 MiB"},
   };
   for (const Case& c : cases) {
