@@ -212,18 +212,6 @@ class ScpParser {
   std::string error_;
 };
 
-}  // namespace
-
-ScpLoad ParseScp(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > kScpMaxBytes) return Refused(TooLarge());
-  ScpParser parser(bytes.size(), true);
-  if (!parser.Feed(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-    return Refused(std::move(parser.error()));
-  return parser.Finish();
-}
-
-namespace {
-
 ScpLoad ReadScpFile(const std::filesystem::path& path, bool keep) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
@@ -247,6 +235,14 @@ ScpLoad ReadScpFile(const std::filesystem::path& path, bool keep) {
 }
 
 }  // namespace
+
+ScpLoad ParseScp(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > kScpMaxBytes) return Refused(TooLarge());
+  ScpParser parser(bytes.size(), true);
+  if (!parser.Feed(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+    return Refused(std::move(parser.error()));
+  return parser.Finish();
+}
 
 ScpLoad LoadScpFile(const std::filesystem::path& path) { return ReadScpFile(path, true); }
 
