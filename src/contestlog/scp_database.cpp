@@ -147,8 +147,7 @@ class ScpParser {
       }
       if (plain && !line.empty() && line.size() <= kScpMaxCall) {
         ++lineNumber_;
-        ++calls_;
-        if (keep_) Keep(line);
+        Take(line);
       } else if (!Line(whole)) {
         return false;
       }
@@ -188,13 +187,14 @@ class ScpParser {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       if (!InCalls(c)) return Refuse(where() + " is not a call");
     }
-    ++calls_;
-    if (keep_) Keep(line);
+    Take(line);
     return true;
   }
 
-  // A line known to be a call.
-  void Keep(std::string_view line) {
+  // A line known to be a call: counted, and kept when the calls are.
+  void Take(std::string_view line) {
+    ++calls_;
+    if (!keep_) return;
     ScpCall call;
     for (char c : line) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
