@@ -12,16 +12,15 @@
 #include "countries/resolve.h"
 #include "display/console/console.h"
 #include "logging/statistics.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 
 namespace miru {
 namespace {
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n";
-
 struct Contest : testing::ProgramDriver {
   Contest() {
-    dir.Write("T.PAR", kParFile);
+    dir.Write("T.PAR", testing::kParFileNotWorked);
     // The prefix count's key; Esc for the help, when the start-up shows it, and Esc in the
     // time check (after its keyboard flush). Without the help the last Esc goes to the call
     // field, which ignores it.

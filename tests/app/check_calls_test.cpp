@@ -17,6 +17,7 @@
 #include "contestlog/log_fixture.h"
 #include "contestlog/qso_record.h"
 #include "display/machine/fake_machine.h"
+#include "support/miru_files.h"
 #include "support/shell_run.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +29,7 @@ using testing::ProcessResult;
 using testing::RunMiruIn;
 using testing::TempDir;
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
+using testing::kParFile;
 
 std::string LogBytes(const std::vector<Contact>& contacts) {
   std::string bytes;

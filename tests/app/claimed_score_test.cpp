@@ -15,13 +15,12 @@
 #include "contestlog/qso_record.h"
 #include "display/console/console.h"
 #include "logging/statistics.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 #include "support/shell_run.h"
 
 namespace miru {
 namespace {
-
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n";
 
 using testing::Contact;
 
@@ -46,7 +45,7 @@ std::string FiveOn20() {
 
 struct Contest : testing::ProgramDriver {
   explicit Contest(const std::string& log) {
-    dir.Write("T.PAR", kParFile);
+    dir.Write("T.PAR", testing::kParFileNotWorked);
     if (!log.empty()) dir.Write("T.LOG", log);
     PassStartUp();
   }

@@ -12,12 +12,13 @@
 #include "display/machine/runtime_error.h"
 #include "logging/statistics.h"
 #include "support/file_size_limit.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 
 namespace miru {
 namespace {
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
+using testing::kParFile;
 
 // An existing contest T with no contacts, taken to the entry loop: the prefix count's key,
 // then Esc in the time check.

@@ -16,6 +16,7 @@
 #include "contestlog/frequency_file.h"
 #include "rig/fake_rig.h"
 #include "support/child_process.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 #include "support/shell_run.h"
 
@@ -24,11 +25,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n";
-
 struct FrequencyContest : testing::ProgramDriver {
   explicit FrequencyContest(bool withRig = true) {
-    dir.Write("T.PAR", kParFile);
+    dir.Write("T.PAR", testing::kParFileNotWorked);
     if (withRig) UseFakeRig();
   }
   // Up to an older contact from the entry line, then Enter through its four fields.

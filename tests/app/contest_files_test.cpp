@@ -6,6 +6,7 @@
 #include <set>
 
 #include "support/child_process.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 
 namespace miru {
@@ -15,7 +16,7 @@ using testing::ChildResult;
 using testing::ProgramDriver;
 using testing::RunInChild;
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
+using testing::kParFile;
 // What a program started on a folder reports back: its exit status, its message and whether
 // it showed anything. 99: it started and waited for a key the script did not have.
 constexpr int kStarted = 99;

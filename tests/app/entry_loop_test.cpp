@@ -11,6 +11,7 @@
 #include "contestlog/contest_log.h"
 #include "contestlog/qso_record.h"
 #include "display/console/console.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 
 namespace miru {
@@ -18,7 +19,7 @@ namespace {
 
 using testing::ProgramDriver;
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
+using testing::kParFile;
 constexpr std::uint8_t kNotice = 0x5F;    // white on magenta
 constexpr std::uint8_t kInfo = 0x1F;      // white on blue
 constexpr std::uint8_t kDupeLine = 0x1C;  // light red on blue

@@ -20,6 +20,7 @@
 #include "logging/statistics.h"
 #include "support/file_size_limit.h"
 #include "support/folder_snapshot.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 #include "support/shell_run.h"
 #include "support/temp_dir.h"
@@ -32,7 +33,7 @@ using testing::FolderOf;
 using testing::ProcessResult;
 using testing::TempDir;
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
+using testing::kParFile;
 
 // The contest T typed into the headless program, dated today as the binary's clock has it,
 // taken to the entry loop: the prefix count's key, then Esc in the time check.

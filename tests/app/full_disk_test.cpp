@@ -6,6 +6,7 @@
 #include "contestlog/contest_log.h"
 #include "contestlog/qso_record.h"
 #include "support/file_size_limit.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 
 namespace miru {
@@ -14,7 +15,7 @@ namespace {
 using testing::FileSizeLimit;
 using testing::ProgramDriver;
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
+using testing::kParFile;
 
 TEST(FullDisk, AContactThatDoesNotFitLeavesTheLogAsItWasForTheNextStart) {
   ProgramDriver d;

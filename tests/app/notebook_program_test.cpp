@@ -9,6 +9,7 @@
 #include "contestlog/qso_record.h"
 #include "display/console/console.h"
 #include "notebook/note_fixture.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 
 namespace miru {
@@ -16,15 +17,13 @@ namespace {
 
 using testing::ProgramDriver;
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n";
-
 std::string Note(std::string_view call, std::string_view remarks) {
   return testing::NoteBytesOf(call, remarks);
 }
 
 // An existing contest TEST, the prefix count's key and Esc in the time check: the entry loop.
 void ToEntryLoop(ProgramDriver& d) {
-  d.dir.Write("TEST.PAR", kParFile);
+  d.dir.Write("TEST.PAR", testing::kParFileNotWorked);
   d.PassStartUp();
 }
 

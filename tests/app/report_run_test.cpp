@@ -19,6 +19,7 @@
 #include "logging/statistics.h"
 #include "support/file_size_limit.h"
 #include "support/folder_snapshot.h"
+#include "support/miru_files.h"
 #include "support/png_image.h"
 #include "support/program_driver.h"
 #include "support/shell_run.h"
@@ -31,7 +32,7 @@ using testing::FolderOf;
 using testing::ProcessResult;
 using testing::TempDir;
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
+using testing::kParFile;
 
 std::string ReportLogFile() {
   const std::vector<std::uint8_t> bytes = LogFileBytes(testing::ReportContest().log);

@@ -16,6 +16,7 @@
 #include "logging/rig_status.h"
 #include "logging/statistics.h"
 #include "rig/fake_rig.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 #include "support/rigctld.h"
 
@@ -24,12 +25,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n";
 constexpr int kEntryRow = 7;  // the first row of the log window, on a fresh contest
 
 struct RigContest : testing::ProgramDriver {
   RigContest() {
-    dir.Write("T.PAR", kParFile);
+    dir.Write("T.PAR", testing::kParFileNotWorked);
     UseFakeRig();
   }
   // The prefix count's key, then Esc for the help and Esc in the time check.
@@ -199,7 +199,7 @@ RigOptions Model(int model, std::string port = {}) {
 // A rig that cannot be opened: its reason, then Y goes on keyboard-only, N or Esc ends.
 struct UnopenedRig : testing::ProgramDriver {
   explicit UnopenedRig(RigOptions options) {
-    dir.Write("T.PAR", kParFile);
+    dir.Write("T.PAR", testing::kParFileNotWorked);
     rigOptions = std::move(options);
   }
   void Answer(std::uint8_t answer) {
@@ -285,7 +285,7 @@ TEST(RigProgram, WithoutARigModelTheRigIsNeverOpenedAndNothingIsShown) {
 TEST(RigProgram, WithoutARigOrAMessageNeitherHamlibNorTheSoundLibrariesAreLoaded) {
   testing::TempDir dir;
   dir.Write("CTCTY.DAT", testing::ShippedCountryFile());
-  dir.Write("S.PAR", kParFile);
+  dir.Write("S.PAR", testing::kParFileNotWorked);
   const std::vector<std::uint8_t> log = LogFileBytes(testing::ContestFixture().log);
   dir.Write("S.LOG", std::string(log.begin(), log.end()));
   const std::vector<std::string> runs[] = {{"--version"}, {"--export", "adif", "S"}};

@@ -16,6 +16,7 @@
 #include "display/console/console.h"
 #include "logging/score_agreement.h"
 #include "logging/statistics.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 
 namespace miru {
@@ -26,8 +27,6 @@ constexpr int kSeeds = 4, kActionsPerSeed = 1500;
 #else
 constexpr int kSeeds = 12, kActionsPerSeed = 1500;
 #endif
-
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n";
 
 // Calls of a few countries, with their duplicates, CT stations, a portable and an unknown.
 constexpr std::array kCalls = {"EA1AA",   "EA3QQ",  "DL1AA", "DL2BB", "F5XX",  "G4AA",
@@ -49,7 +48,7 @@ std::string PanelRowOf(const BandBook& book, BandIndex b) {
 class KeySession {
  public:
   explicit KeySession(unsigned seed) : seed_(seed), rng_(seed) {
-    d_.dir.Write("T.PAR", kParFile);
+    d_.dir.Write("T.PAR", testing::kParFileNotWorked);
     d_.PassStartUp();
   }
 

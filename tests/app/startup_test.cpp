@@ -7,6 +7,7 @@
 #include "contestlog/contest_log.h"
 #include "contestlog/qso_record.h"
 #include "display/console/console.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 
 namespace miru {
@@ -14,7 +15,7 @@ namespace {
 
 using testing::ProgramDriver;
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n1000\r\n";
+using testing::kParFile;
 
 // A LOG file of n contacts on 20 m with calls EA1AA, EA1AB, ... numbered as the log does.
 std::string LogOf(int n) {

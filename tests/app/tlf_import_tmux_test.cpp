@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rig/fake_rig.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 #include "support/shell_run.h"
 #include "support/tmux_session.h"
@@ -19,8 +20,6 @@ namespace miru {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n";
 
 struct Worked {
   std::int64_t hz;
@@ -69,7 +68,7 @@ TEST(TlfImportInTmux, ReadsEveryContactOfTheCabrillo3FileWithItsCallAndExchange)
   ASSERT_EQ(testing::RunProcess({"sh", "-c", "command -v tlf"}).status, 0)
       << "tlf is missing (scripts/deps installs it with `miru_install_missing test`)";
   testing::ProgramDriver d;
-  d.dir.Write("T.PAR", kParFile);
+  d.dir.Write("T.PAR", testing::kParFileNotWorked);
   d.UseFakeRig();
   d.PassStartUp();
   for (const Worked& w : kContest) {

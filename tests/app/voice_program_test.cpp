@@ -11,6 +11,7 @@
 #include "display/console/console.h"
 #include "logging/voice_keys.h"
 #include "rig/fake_rig.h"
+#include "support/miru_files.h"
 #include "support/program_driver.h"
 #include "support/voice_files.h"
 #include "voice/fake_player.h"
@@ -20,7 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr char kParFile[] = "CT1ABC\r\nJOAO SILVA\r\nRUA A 1\r\n\r\nLX\r\n0\r\n";
 constexpr char kHint[] = "    Alt-H   HELP   ";
 constexpr int kEntryRow = 7;
 const std::vector<std::int16_t> kCq = testing::Tone(8000 * 5 / 2);   // 2.5 s
@@ -30,7 +30,7 @@ struct VoiceContest : testing::ProgramDriver {
   FakePlayer* player = nullptr;  // owned by the program
 
   VoiceContest() {
-    dir.Write("T.PAR", kParFile);
+    dir.Write("T.PAR", testing::kParFileNotWorked);
     dir.Write("F1.WAV", testing::MonoWav(8000, kCq));
     dir.Write("F2.WAV", testing::MonoWav(8000, kExchange));
     makePlayer = [this](const std::string&) {
