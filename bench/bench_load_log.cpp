@@ -98,10 +98,12 @@ void TimeLoads(benchmark::State& state, Load load) {
 
 void BM_LoadLogFile(benchmark::State& state) {
   TimeLoads(state, [](ContestLog& log, BandBook& book, const std::filesystem::path& path) {
+    // As the start-up does it: the calls indexed with the load.
     LoadLogFile(log, book, path);
+    RefreshCallIndex(log, log.logged(), 0);
   });
 }
-// The part of LoadLogFile that indexes the calls for the duplicate check and the live list.
+// The part of the load that indexes the calls for the duplicate check and the live list.
 void BM_CallIndexOfLoadedLog(benchmark::State& state) {
   const LogOnShm file;
   ContestLog log;

@@ -6,6 +6,7 @@
 #include "commands/backup.h"
 #include "commands/quit.h"
 #include "commands/run_command.h"
+#include "contestlog/call_index.h"
 #include "contestlog/dupe_check.h"
 #include "countries/country_file.h"
 #include "display/console/help_pages.h"
@@ -207,6 +208,9 @@ void Program::StartUp(const std::vector<std::string>& args) {
     CompletePendingStore(s.logPath(), s.logFiles().journal);
     if (s.machine.FileExists(s.logName())) {
       LoadLogFile(s.log, s.book, s.logPath());
+      // Indexed here, with the rest of the start-up, the log's calls cost the first typed
+      // contact nothing.
+      RefreshCallIndex(s.log, s.log.next - 1, 0);
       ShowLogTail(s);
     }
     LoadContactFrequencies(s);

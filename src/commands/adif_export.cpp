@@ -1,37 +1,87 @@
 #include "commands/adif_export.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "contestlog/band_tables.h"
-#include "display/console/popups.h"
 #include "display/machine/dos_file.h"
 #include "logging/clock.h"
 
 namespace miru {
 namespace {
 
-// tag is "<call:" and the like; the length counts the value's bytes.
-void AddField(std::string& out, std::string_view tag, std::string_view value,
-              std::string_view close = ">") {
-  out += tag;
-  out += std::to_string(value.size());
-  out += close;
-  out += value;
-  out += ' ';
-}
+// A stored field's text without the blanks it may hold ("5 9" is 59, "80 " 80), with room
+// for a unit after it.
+template <std::size_t N>
+class Unblanked {
+ public:
+  explicit Unblanked(const FixedText<N>& text) {
+    for (const char c : text.view()) {
+      if (c != ' ') chars_[size_++] = c;
+    }
+  }
+  Unblanked& operator+=(char c) {
+    chars_[size_++] = c;
+    return *this;
+  }
+  std::string_view view() const { return {chars_, size_}; }
+
+ private:
+  char chars_[N + 1];
+  std::size_t size_ = 0;
+};
+
+// A contact's two lines are put together here and added to the text in one piece: a log of
+// thousands of contacts would otherwise be tens of thousands of small appends.
+class ContactLines {
+ public:
+  void Put(std::string_view text) {
+    std::memcpy(chars_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  // tag is "<call:" and the like; the length counts the value's bytes.
+  void Field(std::string_view tag, std::string_view value, std::string_view close = ">") {
+    Put(tag);
+    size_ = static_cast<std::size_t>(
+        std::to_chars(chars_ + size_, chars_ + sizeof chars_, value.size()).ptr - chars_);
+    Put(close);
+    Put(value);
+    Put(" ");
+  }
+  std::string_view view() const { return {chars_, size_}; }
+
+ private:
+  // Two lines of tags and of fields of at most 14 characters fit with room to spare.
+  char chars_[256];
+  std::size_t size_ = 0;
+};
 
 void AddContact(std::string& out, const QsoRecord& qso) {
+  ContactLines lines;
   // The whole call: one cut to 12 characters would name another station.
-  AddField(out, "<call:", StripChar(qso.call, ' '));
-  AddField(out, "<qso_date:", AdifDate(qso.date), ":d>");
-  AddField(out, "<time_on:", qso.time);
+  lines.Field("<call:", Unblanked(qso.call).view());
+  const DateParts parts = PartsOfDate(qso.date.view());
+  char date[8];
+  std::size_t dateSize = 0;
+  for (const std::string_view part : {CenturyOf(parts.year), parts.year, parts.month, parts.day}) {
+    std::memcpy(date + dateSize, part.data(), part.size());
+    dateSize += part.size();
+  }
+  lines.Field("<qso_date:", std::string_view(date, dateSize), ":d>");
+  lines.Field("<time_on:", qso.time.view());
   // "160" gives 160m, "80 " 80m.
-  AddField(out, "<band:", StripChar(qso.band, ' ') + "m");
-  AddLine(out);
-  AddField(out, "<freq:", FrequencyTable[static_cast<std::size_t>(BandIndexOf(qso.band))]);
-  AddField(out, "<mode:", "SSB");
-  AddField(out, "<rst_sent:", StripChar(qso.reportSent, ' '));
-  AddField(out, "<rst_rcvd:", StripChar(qso.reportReceived, ' '));
-  AddLine(out, "<eor>");
+  lines.Field("<band:", (Unblanked(qso.band) += 'm').view());
+  lines.Put("\r\n");
+  lines.Field("<freq:", FrequencyTable[static_cast<std::size_t>(BandIndexOf(qso.band))].view());
+  lines.Field("<mode:", "SSB");
+  lines.Field("<rst_sent:", Unblanked(qso.reportSent).view());
+  lines.Field("<rst_rcvd:", Unblanked(qso.reportReceived).view());
+  lines.Put("<eor>\r\n");
+  out += lines.view();
 }
+
+// The most one contact adds, its every field at its longest.
+constexpr std::size_t kMostContactBytes = 160;
 
 }  // namespace
 
@@ -45,7 +95,9 @@ std::string AdifDate(std::string_view stored) {
 }
 
 std::string AdifText(const ExportInput& in) {
-  std::string out = "Export from MIRU(RIraror) ver ";
+  std::string out;
+  out.reserve(80 + static_cast<std::size_t>(in.log.logged()) * kMostContactBytes);
+  out = "Export from MIRU(RIraror) ver ";
   out += kVersionText;
   out += " *** ";
   out += in.station.callsign;

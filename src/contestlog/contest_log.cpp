@@ -107,10 +107,8 @@ void LoadLogFile(ContestLog& log, BandBook& book, const std::filesystem::path& p
   log.at(log.next).reportSent = "59";
   log.at(log.next).reportReceived = "59";
   log.current = n;
-  // Every call may be another now. Indexed here, with the rest of the start-up, the log's calls
-  // cost the first typed contact nothing.
+  // Every call may be another now; the index is made again at its first use.
   log.callIndex = {};
-  RefreshCallIndex(log, n, 0);
 }
 
 void WriteQso(ContestLog& log, int index, const std::filesystem::path& path) {
