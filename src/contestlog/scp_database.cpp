@@ -6,6 +6,10 @@
 #include <cstring>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "contestlog/call_symbols.h"
 #include "display/machine/dos_file.h"
 #include "display/machine/runtime_error.h"
@@ -102,6 +106,79 @@ constexpr std::array<bool, 256> kPlainCallByte = [] {
   return table;
 }();
 
+// Of 64 bytes from p: bit k of newline is set where p[k] is '\n', of other where p[k] is
+// neither that nor a plain call byte.
+struct ByteKinds {
+  std::uint64_t newline = 0;
+  std::uint64_t other = 0;
+};
+
+ByteKinds KindsOf64(const char* p) {
+  ByteKinds kinds;
+#if defined(__SSE2__)
+  for (int block = 0; block < 4; ++block) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
+    // Signed compares: a byte from 0x80 up is below every range.
+    const auto in = [&v](char low, char high) {
+      return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
+                           _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    const __m128i newline = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+    const __m128i known =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(in('A', 'Z'), in('a', 'z')), in('0', '9')),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), newline));
+    const int shift = 16 * block;
+    kinds.newline |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(newline))} << shift;
+    kinds.other |= std::uint64_t{static_cast<std::uint16_t>(~_mm_movemask_epi8(known))} << shift;
+  }
+#else
+  for (int k = 0; k < 64; ++k) {
+    const auto c = static_cast<unsigned char>(p[k]);
+    if (c == '\n') {
+      kinds.newline |= std::uint64_t{1} << k;
+    } else if (!kPlainCallByte[c]) {
+      kinds.other |= std::uint64_t{1} << k;
+    }
+  }
+#endif
+  return kinds;
+}
+
+// Calls line(begin, end, plain) for each line of text from `from` on that a '\n' ends (end is
+// the '\n'), plain when each of its bytes is a plain call byte; the file is looked at 64 bytes
+// at a time. Returns where the unended rest begins, or npos once line returns false.
+template <class F>
+std::size_t ForEachEndedLine(std::string_view text, std::size_t from, F&& line) {
+  std::size_t begin = from;
+  bool dirty = false;  // an other byte since begin
+  std::size_t at = from;
+  for (; at + 64 <= text.size(); at += 64) {
+    const ByteKinds kinds = KindsOf64(text.data() + at);
+    std::uint64_t other = kinds.other;
+    for (std::uint64_t newlines = kinds.newline; newlines != 0; newlines &= newlines - 1) {
+      const int k = std::countr_zero(newlines);
+      const std::uint64_t before = (std::uint64_t{1} << k) - 1;
+      if (!line(begin, at + static_cast<std::size_t>(k), !dirty && (other & before) == 0))
+        return std::string_view::npos;
+      other &= ~before;
+      dirty = false;
+      begin = at + static_cast<std::size_t>(k) + 1;
+    }
+    dirty = dirty || other != 0;
+  }
+  for (; at < text.size(); ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c != '\n') {
+      dirty = dirty || !kPlainCallByte[c];
+      continue;
+    }
+    if (!line(begin, at, !dirty)) return std::string_view::npos;
+    dirty = false;
+    begin = at + 1;
+  }
+  return begin;
+}
+
 std::string TooLarge() { return "larger than " + std::to_string(kScpMaxBytes >> 20) + " MiB"; }
 
 // The file's text as it comes, a piece at a time: a line cut between two pieces is joined
@@ -130,15 +207,10 @@ class ScpParser {
       cut_.clear();
       start = end + 1;
     }
-    // Nearly every line of the field's file is a call as it stands, taken as its bytes pass;
-    // any other line is read by the rules.
-    unsigned plain = 1;
-    for (std::size_t i = start; i < text.size(); ++i) {
-      if (text[i] != '\n') {
-        plain &= kPlainCallByte[static_cast<unsigned char>(text[i])];
-        continue;
-      }
-      const std::string_view whole = text.substr(start, i - start);
+    // Nearly every line of the field's file is a call as it stands, taken as it is found; any
+    // other line is read by the rules.
+    start = ForEachEndedLine(text, start, [&](std::size_t begin, std::size_t end, bool plain) {
+      const std::string_view whole = text.substr(begin, end - begin);
       std::string_view line = whole;
       if (!plain && !line.empty() && line.back() == '\r') {  // a CR LF end
         line.remove_suffix(1);
@@ -148,12 +220,11 @@ class ScpParser {
       if (plain && !line.empty() && line.size() <= kScpMaxCall) {
         ++lineNumber_;
         Take(line);
-      } else if (!Line(whole)) {
-        return false;
+        return true;
       }
-      start = i + 1;
-      plain = 1;
-    }
+      return Line(whole);
+    });
+    if (start == std::string_view::npos) return false;
     cut_.assign(text.substr(start));
     return true;
   }

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,62 @@ TEST(ScpParseTest, FilesTakenAndRefused) {
   std::string atCap(kScpMaxBytes, '\n');
   atCap.replace(0, 5, "K1AB\n");
   EXPECT_TRUE(Parse(atCap).database);
+}
+
+// Lines are looked at many bytes at a time: any byte at any place of a file gives what its
+// lines give each read alone.
+TEST(ScpParseTest, AnyByteAnywhereAsItsLineAlone) {
+  std::string text;
+  for (std::size_t length = 1; text.size() < 260; length = length % 14 + 1) {
+    for (std::size_t i = 0; i < length; ++i) text += "K1/AB9Z"[(text.size() + i) % 7];
+    text += '\n';
+  }
+  // Each line read alone: its calls, or why it is refused ("" for a line without a call).
+  std::map<std::string, std::pair<std::vector<std::string>, std::string>> alone;
+  const auto readAlone = [&alone](const std::string& line) -> const auto& {
+    auto found = alone.find(line);
+    if (found == alone.end()) {
+      const ScpLoad load = Parse(line + "\n");
+      found = alone
+                  .emplace(line, load.database
+                                     ? std::pair{Calls(*load.database), std::string()}
+                                     : std::pair{std::vector<std::string>{},
+                                                 load.error == "holds no calls" ? std::string()
+                                                                                : load.error})
+                  .first;
+    }
+    return found->second;
+  };
+  // What the lines give each read alone: the first refusal, renumbered, or all their calls.
+  const auto asLinesAlone = [&readAlone](const std::string& bytes) {
+    std::set<std::string> calls;
+    std::size_t number = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+      const auto& [lineCalls, lineError] = readAlone(bytes.substr(at, end - at));
+      ++number;
+      if (!lineError.empty()) {
+        return std::pair{std::vector<std::string>{},
+                         "line " + std::to_string(number) + lineError.substr(6)};
+      }
+      calls.insert(lineCalls.begin(), lineCalls.end());
+      at = end + 1;
+    }
+    if (calls.empty()) return std::pair{std::vector<std::string>{}, std::string("holds no calls")};
+    return std::pair{std::vector<std::string>(calls.begin(), calls.end()), std::string()};
+  };
+  for (const char odd : std::string("x \t\r#-\x80\0\n", 9)) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      std::string bytes = text;
+      bytes[at] = odd;
+      const auto [calls, error] = asLinesAlone(bytes);
+      const ScpLoad load = Parse(bytes);
+      ASSERT_EQ(load.error, error) << "byte " << int(odd) << " at " << at;
+      if (load.database) {
+        ASSERT_EQ(Calls(*load.database), calls) << int(odd) << " at " << at;
+      }
+    }
+  }
 }
 
 TEST(ScpLookupTest, CallsContainingATextAnywhereInOrder) {
