@@ -158,8 +158,9 @@ void TakeLine(ParseState& state, std::string_view line) {
   }
 }
 
-// Fills contents, whose vectors are emptied first: what room they have is used again.
-void ParseInto(std::string_view bytes, CountryFileContents& contents) {
+// Fills contents, whose vectors are emptied first: what room they have is used again. Without
+// index the table is left for IndexedPrefixes to index.
+void ParseInto(std::string_view bytes, CountryFileContents& contents, bool index) {
   bytes = bytes.substr(0, std::min(bytes.find(kCtrlZ), bytes.size()));
   contents.shownLines.clear();
   PrefixTable& table = contents.table;
@@ -175,14 +176,15 @@ void ParseInto(std::string_view bytes, CountryFileContents& contents) {
   table.entries.reserve(state.room);
   ForEachLine(bytes, [&state](std::string_view line) { TakeLine(state, line); });
   // The index is made at the end, all at once.
-  IndexPrefixes(table);
+  table.index = {};
+  if (index) IndexPrefixes(table);
 }
 
 }  // namespace
 
 CountryFileContents ParseCountryFile(std::string_view bytes) {
   CountryFileContents contents;
-  ParseInto(bytes, contents);
+  ParseInto(bytes, contents, true);
   return contents;
 }
 
@@ -202,7 +204,9 @@ void LoadCountryFile(Console& con, Machine& machine, PrefixTable& table) {
   CountryFileContents contents;
   // Read into the table's own room, if it has any.
   contents.table = std::move(table);
-  ParseInto(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), contents);
+  // The first call looked up indexes the table: the main screen comes up without waiting for it.
+  ParseInto(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), contents,
+            false);
   for (const std::string& line : contents.shownLines) {
     con.Write(line);
     con.LineEnd();

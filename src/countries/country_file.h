@@ -39,7 +39,8 @@ CountryFileContents ParseCountryFile(std::string_view bytes);
 std::string CountLineText(int count);
 
 // Reads CTCTY.DAT from the working directory into the table, shows the title lines and the
-// count at the cursor and waits for a key, discarding it with any others typed ahead.
+// count at the cursor and waits for a key, discarding it with any others typed ahead. The
+// table's index is left to IndexedPrefixes; until then each search scans every entry.
 void LoadCountryFile(Console& con, Machine& machine, PrefixTable& table);
 
 }  // namespace miru

@@ -245,6 +245,11 @@ void IndexPrefixes(PrefixTable& table) {
   Rebuild(table);
 }
 
+const PrefixTable& IndexedPrefixes(PrefixTable& table) {
+  if (table.index.slots.empty()) IndexPrefixes(table);
+  return table;
+}
+
 const PrefixEntry* FindPrefix(const PrefixTable& table, std::string_view text) {
   if (table.index.covered != table.entries.size()) return FindPrefixPlainScan(table, text);
   if (text.empty() || text.size() > kPrefixMax || !PrefixesIndexed(table)) return nullptr;

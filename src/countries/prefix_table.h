@@ -77,6 +77,9 @@ bool AddPrefixEntry(PrefixTable& table, const PrefixEntry& entry);
 // kPrefixCountLimit) is ready sooner so than through AddPrefixEntry one by one.
 void IndexPrefixes(PrefixTable& table);
 
+// The table, indexed first unless it is already.
+const PrefixTable& IndexedPrefixes(PrefixTable& table);
+
 // The first entry, in file order, whose prefix equals text as a whole; nullptr when none does.
 // Uses the index, or the plain scan when entries were added behind the index's back.
 const PrefixEntry* FindPrefix(const PrefixTable& table, std::string_view text);

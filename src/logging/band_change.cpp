@@ -58,11 +58,11 @@ void ChangeBand(Session& s, std::uint8_t scan) {
   // for a duplicate of an earlier contact there, the log recounted. Left unstored, the moved
   // record would keep its old band's country mark and points for the next start to trust.
   qso.band = BandTable[static_cast<std::size_t>(moved)].view();
-  ResolveInto(s.prefixes, qso);
+  ResolveInto(IndexedPrefixes(s.prefixes), qso);
   if (s.log.current > 1 && IsDuplicateBefore(s.log, s.log.current, qso.call, qso.band)) {
     qso.points = 0;
   }
-  RecountLog(s.book, s.log, s.log.current, ResolverFor(s.prefixes), s.logScreen());
+  RecountLog(s.book, s.log, s.log.current, ResolverFor(IndexedPrefixes(s.prefixes)), s.logScreen());
   DrawLogRow(s.con, s.log, s.log.current, s.view.currentRow);
   s.con.GotoXY(x, y);
   StoreAndRefresh(s);

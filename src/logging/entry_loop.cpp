@@ -121,7 +121,7 @@ Step CallStep(Session& s, EditorExitCode callExit, CheckedCall& checked) {
   }
   if (RefusedAsFull(s)) return Step::Line;
 
-  ResolveInto(s.prefixes, qso);
+  ResolveInto(IndexedPrefixes(s.prefixes), qso);
   checked = CheckedCall{s.log.current, qso.call};
   if (OnEntryLine(s)) {
     MarkNeededBands(s.book, qso.countryPrefix);
@@ -259,7 +259,7 @@ Step Finish(Session& s) {
       s.con.Write(std::string(6, ' '));
     }
   } else {
-    RecountLog(s.book, s.log, index, ResolverFor(s.prefixes), s.logScreen());
+    RecountLog(s.book, s.log, index, ResolverFor(IndexedPrefixes(s.prefixes)), s.logScreen());
   }
   WritePoints(s, qso);
   const bool scrolls = s.view.currentRow == kLogRows;

@@ -271,6 +271,41 @@ TEST(LoadCountryFileTest, TheCountTakesInTheWholeCalls) {
   ASSERT_NE(FindExactCall(table, "K1ABC/P"), nullptr);
 }
 
+// The logger's start leaves the index to the first call looked up: until then the searches
+// scan, with the same answers.
+TEST(LoadCountryFileTest, TheIndexIsMadeAtItsFirstUseOnce) {
+  testing::TempDir dir;
+  dir.Write("CTCTY.DAT", RepeatedEntries(300) + "=3 W      P1,K1ABC/P,\r\n");
+  FakeMachine machine(dir.path());
+  HeadlessFrontEnd fe(machine);
+  fe.Key(' ');
+  Console con(fe, machine);
+  PrefixTable table;
+  LoadCountryFile(con, machine, table);
+  EXPECT_TRUE(table.index.slots.empty());
+
+  const auto answers = [](const PrefixTable& t) {
+    std::vector<std::string> found;
+    for (const char* call : {"P1", "P12", "P2999", "K1ABC/P", "K1ABC", "Q1"}) {
+      const CallMatch match = FindCall(t, call);
+      if (match.exact) {
+        found.push_back(std::string("=").append(CallOf(t, *match.exact)));
+      } else {
+        found.push_back(match.prefix ? match.prefix->prefix.str() : "-");
+      }
+    }
+    return found;
+  };
+  const std::vector<std::string> scanned = answers(table);
+  EXPECT_EQ(scanned, (std::vector<std::string>{"=P1", "P12", "P299", "=K1ABC/P", "-", "-"}));
+  const PrefixTable& indexed = IndexedPrefixes(table);
+  ASSERT_FALSE(table.index.slots.empty());
+  EXPECT_EQ(answers(indexed), scanned);
+  const auto* slots = table.index.slots.data();
+  IndexedPrefixes(table);
+  EXPECT_EQ(table.index.slots.data(), slots);
+}
+
 TEST(LoadCountryFileTest, WaitsForAKeyAfterTheCount) {
   testing::TempDir dir;
   dir.Write("CTCTY.DAT", RepeatedEntries(3));
