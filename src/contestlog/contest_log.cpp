@@ -24,9 +24,11 @@ void EnsureSlots(ContestLog& log) {
   const std::size_t wanted = static_cast<std::size_t>(log.capacity) + 2;
   const std::size_t had = log.slots.size();
   if (had >= wanted) return;
-  log.slots.resize(wanted);
-  for (std::size_t i = std::max<std::size_t>(had, 1); i < wanted; ++i) {
-    log.slots[i].number = ContactNumberText(static_cast<int>(i));
+  // Each slot is made with its number in one pass over the fresh memory.
+  log.slots.reserve(wanted);
+  if (had == 0) log.slots.emplace_back();
+  for (std::size_t i = log.slots.size(); i < wanted; ++i) {
+    log.slots.emplace_back().number = ContactNumberText(static_cast<int>(i));
   }
 }
 
@@ -43,6 +45,15 @@ std::uint16_t CapacityFor(std::uint64_t freeBytes) {
 
 FixedText<4> ContactNumberText(int index) {
   // Every slot of the log gets one at start-up: no string on the way.
+  if (index >= 0 && index < 10000) {
+    char text[4] = {' ', ' ', ' ', ' '};
+    int k = 3;
+    do {
+      text[k--] = static_cast<char>('0' + index % 10);
+      index /= 10;
+    } while (index != 0);
+    return FixedText<4>(std::string_view(text, 4));
+  }
   char digits[16];
   const std::size_t n =
       static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, index).ptr - digits);

@@ -78,11 +78,13 @@ TEST(ContestLog, CapacityIsFreeBytesOverNinetyAtMost3000) {
 }
 
 TEST(ContestLog, NumbersAreRightAlignedInFourCharacters) {
-  EXPECT_EQ(ContactNumberText(7), "   7");
-  EXPECT_EQ(ContactNumberText(1), "   1");
-  EXPECT_EQ(ContactNumberText(58), "  58");
-  EXPECT_EQ(ContactNumberText(1234), "1234");
-  EXPECT_EQ(ContactNumberText(3000), "3000");
+  const struct {
+    int index;
+    const char* text;
+  } cases[] = {{7, "   7"},    {1, "   1"},  {58, "  58"},   {1234, "1234"},
+               {3000, "3000"}, {0, "   0"},  {9999, "9999"}, {10000, "1000"},
+               {-5, "  -5"},   {10, "  10"}, {100, " 100"}};
+  for (const auto& c : cases) EXPECT_EQ(ContactNumberText(c.index), c.text) << c.index;
 }
 
 TEST(ContestLog, AllocateNumbersEverySlotAndKeepsOneForAFullLogsEntryLine) {
