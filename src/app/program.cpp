@@ -18,6 +18,7 @@
 #include "logging/cursor.h"
 #include "logging/entry_loop.h"
 #include "logging/log_window.h"
+#include "logging/quiet_ticks.h"
 #include "logging/rig_status.h"
 #include "logging/statistics.h"
 #include "logging/voice_keys.h"
@@ -226,6 +227,7 @@ void Program::StartUp(const std::vector<std::string>& args) {
     PollRig(s);
     PollVoice(s);
   });
+  con_.SetQuietTicks([&s] { return QuietTicks(s); });
   RunCommand(s, "HELP");
   CheckDupe(con_, s.log, s.book, s.view, "", "");
   ConfirmSystemTime(con_, s.machine);

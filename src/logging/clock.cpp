@@ -141,6 +141,12 @@ void TimerTickHandler(Console& con, ClockState& clock) {
   }
 }
 
+std::uint64_t TicksUntilClockUpdate(const ClockState& clock) {
+  return clock.clockTickCount < kTicksPerClockUpdate
+             ? std::uint64_t{kTicksPerClockUpdate} - clock.clockTickCount
+             : 1;
+}
+
 Console::TickHandler InstallTimerTickHandler(Console& con, ClockState& clock) {
   return con.InstallTickHandler([&con, &clock] { TimerTickHandler(con, clock); });
 }

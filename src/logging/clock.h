@@ -50,6 +50,8 @@ std::string BcdByteText(std::uint8_t value);
 // One timer tick: counts worked time while it is wanted, and every 18th tick writes the clock
 // text into the eight clock cells, characters only. Cursor, window and colours stay untouched.
 void TimerTickHandler(Console& con, ClockState& clock);
+// Ticks from the last handled one to the one whose handling writes the clock (1 to 18).
+std::uint64_t TicksUntilClockUpdate(const ClockState& clock);
 // Puts TimerTickHandler on the console's tick; returns the handler it replaces. The clock
 // state must outlive the installation.
 Console::TickHandler InstallTimerTickHandler(Console& con, ClockState& clock);

@@ -178,9 +178,13 @@ void NoteKeyForVoice(Session& s) {
   s.voice.repeatAt.reset();
 }
 
+bool VoiceKeyerIdle(const VoiceKeyerState& v) {
+  return v.playingKey == 0 && v.notice.empty() && !v.rowUsed && !v.repeatAt;
+}
+
 void PollVoice(Session& s) {
   VoiceKeyerState& v = s.voice;
-  if (v.playingKey == 0 && v.notice.empty() && !v.rowUsed && !v.repeatAt) return;
+  if (VoiceKeyerIdle(v)) return;
   const std::uint64_t now = s.machine.PeriodicTicks();
   if (v.playingKey != 0) {
     const VoicePlayback playback = v.player->Playback();

@@ -54,6 +54,8 @@ void PlayVoiceKey(Session& s, int key);
 void StopVoice(Session& s);
 // Every typed key ends the repetition of F1 (the message under way plays on).
 void NoteKeyForVoice(Session& s);
+// Nothing plays, waits to play again or shows on the row: the key-wait hook has nothing to do.
+bool VoiceKeyerIdle(const VoiceKeyerState& voice);
 // The key-wait hook: the end of a message releases the radio, a rig that stops answering
 // stops the message, the row shows what plays.
 void PollVoice(Session& s);

@@ -157,7 +157,9 @@ std::uint8_t Console::ReadKey() {
     PumpTicks();
     if (keyWaitHook_) keyWaitHook_();
     Refresh();
-    auto wait = machine_.UntilNextTick();
+    const std::uint64_t quiet = quietTicks_ ? quietTicks_() : 1;
+    // Every wake-up costs the machine more than the little it does: none without a need.
+    auto wait = quiet > 1 ? machine_.UntilTick(ticksSeen_ + quiet) : machine_.UntilNextTick();
     if (wait.count() <= 0) wait = std::chrono::milliseconds(1);
     TakeKey(wait);
   }

@@ -21,8 +21,10 @@ struct Moment {
 Moment Split(std::int64_t epochMicros);
 std::int64_t Join(const DosDate& date, int hour, int minute, int second, int micros);
 
-// Periodic ticks of 65536/1193182 s in an elapsed time, and the time until the next one.
+// Periodic ticks of 65536/1193182 s in an elapsed time, and the time until the next one or
+// until a given one (at least 1).
 std::uint64_t PeriodicTicksIn(std::int64_t elapsedMicros);
 std::int64_t MicrosUntilNextTick(std::int64_t elapsedMicros);
+std::int64_t MicrosUntilTick(std::int64_t elapsedMicros, std::uint64_t tick);
 
 }  // namespace miru::civil

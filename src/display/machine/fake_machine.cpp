@@ -49,6 +49,10 @@ std::chrono::milliseconds FakeMachine::UntilNextTick() {
   return std::chrono::milliseconds((civil::MicrosUntilNextTick(elapsedMicros_) + 999) / 1000);
 }
 
+std::chrono::milliseconds FakeMachine::UntilTick(std::uint64_t tick) {
+  return std::chrono::milliseconds((civil::MicrosUntilTick(elapsedMicros_, tick) + 999) / 1000);
+}
+
 void FakeMachine::Sleep(std::chrono::microseconds duration) { Advance(duration); }
 
 std::filesystem::path FakeMachine::PathOf(std::string_view name) { return dir_ / name; }

@@ -116,9 +116,12 @@ std::uint64_t PeriodicTicksIn(std::int64_t elapsedMicros) {
 }
 
 std::int64_t MicrosUntilNextTick(std::int64_t elapsedMicros) {
-  const std::uint64_t next = PeriodicTicksIn(elapsedMicros) + 1;
+  return MicrosUntilTick(elapsedMicros, PeriodicTicksIn(elapsedMicros) + 1);
+}
+
+std::int64_t MicrosUntilTick(std::int64_t elapsedMicros, std::uint64_t tick) {
   const auto at = static_cast<std::int64_t>(
-      (static_cast<unsigned __int128>(next) * 65536000000ull + 1193181u) / 1193182u);
+      (static_cast<unsigned __int128>(tick) * 65536000000ull + 1193181u) / 1193182u);
   return std::max<std::int64_t>(1, at - elapsedMicros);
 }
 

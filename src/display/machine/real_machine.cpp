@@ -56,6 +56,11 @@ std::chrono::milliseconds RealMachine::UntilNextTick() {
                                    1000);
 }
 
+std::chrono::milliseconds RealMachine::UntilTick(std::uint64_t tick) {
+  return std::chrono::milliseconds((civil::MicrosUntilTick(ElapsedMicros(start_), tick) + 999) /
+                                   1000);
+}
+
 void RealMachine::Sleep(std::chrono::microseconds duration) {
   std::this_thread::sleep_for(duration);
 }
