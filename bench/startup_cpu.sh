@@ -5,7 +5,8 @@
 #    answered as soon as it shows), beside bench/floor_startup (reads the same LOG and country
 #    file and draws one screen), read from /proc/PID/schedstat (from the exec on) and VmHWM.
 # 2. Without a terminal (hyperfine -N): `miru --version` and `miru --export adif` beside
-#    bench/hello_world, user + system CPU time.
+#    bench/hello_world, user + system CPU time; the exports also beside bench/floor_export,
+#    which does only the locking, reading and durable writing that any export must.
 # Usage: bench/startup_cpu.sh [build-dir] [runs]   (defaults: build 20)
 # With BASELINE=other-build-dir, that build's miru is measured in the same runs too.
 set -euo pipefail
@@ -15,7 +16,8 @@ runs=${2:-20}
 miru=$build/miru
 floor=$build/bench/floor_startup
 hello=$build/bench/hello_world
-for tool in "$miru" "$floor" "$hello" "$build/bench/make_log"; do
+floor_export=$build/bench/floor_export
+for tool in "$miru" "$floor" "$hello" "$floor_export" "$build/bench/make_log"; do
   [ -x "$tool" ] || { echo "missing $tool: build with Google Benchmark installed" >&2; exit 1; }
 done
 command -v hyperfine >/dev/null || { echo "hyperfine is missing" >&2; exit 1; }
@@ -115,6 +117,7 @@ cd "$work"
 commands=("$hello" "$miru --version" "$miru --export adif S" "$miru --export adif T")
 [ -z "$baseline" ] || commands+=("$baseline --version" "$baseline --export adif S"
   "$baseline --export adif T")
+commands+=("$floor_export S" "$floor_export T")
 hyperfine -N --warmup 10 --runs $((runs * 10)) --export-json "$work/times.json" "${commands[@]}" >/dev/null 2>&1
 echo "without a terminal, user + system CPU, mean of $((runs * 10)) runs (S: 10 contacts, T: 3000):"
 python3 - "$work/times.json" <<'EOF'
@@ -122,7 +125,11 @@ import json, sys
 results = json.load(open(sys.argv[1]))["results"]
 cpu = lambda r: (r["user"] + r["system"]) * 1000
 hello = cpu(results[0])
+floors = {r["command"].split()[-1]: cpu(r) for r in results if "floor_export" in r["command"]}
 for r in results:
-    print(f"  {r['command'].split('/')[-1] if r is results[0] else r['command']:60} "
-          f"{cpu(r):6.2f} ms  ratio to hello-world {cpu(r) / hello:5.2f}")
+    line = (f"  {r['command'].split('/')[-1] if r is results[0] else r['command']:60} "
+            f"{cpu(r):6.2f} ms  ratio to hello-world {cpu(r) / hello:5.2f}")
+    if "--export" in r["command"]:
+        line += f"  to floor_export {cpu(r) / floors[r['command'].split()[-1]]:5.2f}"
+    print(line)
 EOF
