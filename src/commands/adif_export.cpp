@@ -1,7 +1,7 @@
 #include "commands/adif_export.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstring>
 
 #include "contestlog/band_tables.h"
 #include "display/machine/dos_file.h"
@@ -36,7 +36,7 @@ class Unblanked {
 class ContactLines {
  public:
   void Put(std::string_view text) {
-    std::memcpy(chars_ + size_, text.data(), text.size());
+    std::copy(text.begin(), text.end(), chars_ + size_);
     size_ += text.size();
   }
   // tag is "<call:" and the like; the length counts the value's bytes.
@@ -64,7 +64,7 @@ void AddContact(std::string& out, const QsoRecord& qso) {
   char date[8];
   std::size_t dateSize = 0;
   for (const std::string_view part : {CenturyOf(parts.year), parts.year, parts.month, parts.day}) {
-    std::memcpy(date + dateSize, part.data(), part.size());
+    std::copy(part.begin(), part.end(), date + dateSize);
     dateSize += part.size();
   }
   lines.Field("<qso_date:", std::string_view(date, dateSize), ":d>");
