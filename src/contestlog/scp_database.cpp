@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <system_error>
 
@@ -113,9 +114,23 @@ struct ByteKinds {
   std::uint64_t other = 0;
 };
 
-ByteKinds KindsOf64(const char* p) {
+// The byte-at-a-time way, for machines without SSE2; a debug build checks the other against it.
+[[maybe_unused]] ByteKinds KindsOf64Plain(const char* p) {
   ByteKinds kinds;
+  for (int k = 0; k < 64; ++k) {
+    const auto c = static_cast<unsigned char>(p[k]);
+    if (c == '\n') {
+      kinds.newline |= std::uint64_t{1} << k;
+    } else if (!kPlainCallByte[c]) {
+      kinds.other |= std::uint64_t{1} << k;
+    }
+  }
+  return kinds;
+}
+
+ByteKinds KindsOf64(const char* p) {
 #if defined(__SSE2__)
+  ByteKinds kinds;
   for (int block = 0; block < 4; ++block) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
     // Signed compares: a byte from 0x80 up is below every range.
@@ -131,17 +146,11 @@ ByteKinds KindsOf64(const char* p) {
     kinds.newline |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(newline))} << shift;
     kinds.other |= std::uint64_t{static_cast<std::uint16_t>(~_mm_movemask_epi8(known))} << shift;
   }
-#else
-  for (int k = 0; k < 64; ++k) {
-    const auto c = static_cast<unsigned char>(p[k]);
-    if (c == '\n') {
-      kinds.newline |= std::uint64_t{1} << k;
-    } else if (!kPlainCallByte[c]) {
-      kinds.other |= std::uint64_t{1} << k;
-    }
-  }
-#endif
+  assert(kinds.newline == KindsOf64Plain(p).newline && kinds.other == KindsOf64Plain(p).other);
   return kinds;
+#else
+  return KindsOf64Plain(p);
+#endif
 }
 
 // Calls line(begin, end, plain) for each line of text from `from` on that a '\n' ends (end is
