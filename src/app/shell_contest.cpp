@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "app/contest_files.h"
@@ -93,9 +94,12 @@ ShellOutcome WithShellContest(const Options& options, Machine& machine, std::str
     contest.lock = LockContest(machine.PathOf(name + ".LCK"), name);
     const int leftovers = RemoveLeftoverTemporaries(machine, name);
 
-    AllocateLog(contest.log, machine.LargestFreeBlock());
+    // The shell never adds a contact: slots for the stored ones and the entry line are all it
+    // makes, and the log gets the capacity the logger's would have.
+    AllocateLog(contest.log, 0);
     ReadStationParams(machine.PathOf(name + ".PAR"), contest.station, contest.workedTicks);
     LoadStoredLog(machine, name, contest.log, contest.book);
+    contest.log.capacity = std::max(contest.log.capacity, CapacityFor(machine.LargestFreeBlock()));
     contest.log.at(contest.log.next).band = BandTable[kStartUpBand];
     std::string removed = LeftoversRemovedText(leftovers, name);
     if (!removed.empty()) removed += "\n";

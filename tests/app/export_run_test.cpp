@@ -123,6 +123,14 @@ TEST(ExportRun, EachFormatFromTheShellIsTheFileTheCommandWordWrites) {
     SCOPED_TRACE(typed ? "contacts typed" : "the LOG file only");
     ExpectTheSameFiles(std::string(logFile.begin(), logFile.end()), typed);
   }
+  // A full log has no entry line: 20 m is then in use nowhere.
+  std::vector<testing::ContactSpec> full;
+  while (full.size() < static_cast<std::size_t>(kMaxCapacity)) {
+    full.push_back(loaded[full.size() % loaded.size()]);
+  }
+  const std::vector<std::uint8_t> fullFile = LogFileBytes(testing::ContestFixture(full).log);
+  SCOPED_TRACE("a full log");
+  ExpectTheSameFiles(std::string(fullFile.begin(), fullFile.end()), false);
 }
 
 TEST(ExportRun, RefusalsAndFailedWritesLeaveTheFolderAsItWas) {
