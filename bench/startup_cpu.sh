@@ -4,9 +4,10 @@
 #    is up on a 3000-contact contest (the country file's screen, the help and the time check each
 #    answered as soon as it shows), beside bench/floor_startup (reads the same LOG and country
 #    file and draws one screen), read from /proc/PID/schedstat (from the exec on) and VmHWM.
-# 2. Without a terminal (hyperfine -N): `miru --version` and `miru --export adif` beside
-#    bench/hello_world, user + system CPU time; the exports also beside bench/floor_export,
-#    which does only the locking, reading and durable writing that any export must.
+# 2. Without a terminal: `miru --version` and `miru --export adif` beside bench/hello_world,
+#    user + system CPU time of runs taken in turn (bench/interleaved_cpu.py); the exports also
+#    beside bench/floor_export, which does only the locking, reading and durable writing that
+#    any export must.
 # Usage: bench/startup_cpu.sh [build-dir] [runs]   (defaults: build 20)
 # With BASELINE=other-build-dir, that build's miru is measured in the same runs too.
 set -euo pipefail
@@ -20,7 +21,6 @@ floor_export=$build/bench/floor_export
 for tool in "$miru" "$floor" "$hello" "$floor_export" "$build/bench/make_log"; do
   [ -x "$tool" ] || { echo "missing $tool: build with Google Benchmark installed" >&2; exit 1; }
 done
-command -v hyperfine >/dev/null || { echo "hyperfine is missing" >&2; exit 1; }
 baseline=
 if [ -n "${BASELINE:-}" ]; then
   baseline=$(cd "$BASELINE" && pwd)/miru
@@ -112,24 +112,24 @@ for seat in miru base; do
     "$seat" "$(ms "$cpu")" "$(median <<<"${rsss[$seat]}")" "$(ratio "$cpu" "$floor_cpu")"
 done
 
-# Without a terminal: hyperfine's user and system time, the hello-world first.
+# Without a terminal: the runs taken in turn, the hello-world first.
 cd "$work"
 commands=("$hello" "$miru --version" "$miru --export adif S" "$miru --export adif T")
 [ -z "$baseline" ] || commands+=("$baseline --version" "$baseline --export adif S"
   "$baseline --export adif T")
 commands+=("$floor_export S" "$floor_export T")
-hyperfine -N --warmup 10 --runs $((runs * 10)) --export-json "$work/times.json" "${commands[@]}" >/dev/null 2>&1
-echo "without a terminal, user + system CPU, mean of $((runs * 10)) runs (S: 10 contacts, T: 3000):"
+"$root/bench/interleaved_cpu.py" $((runs * 10)) "${commands[@]}" >"$work/times.json"
+echo "without a terminal, user + system CPU, median of $((runs * 10)) runs each, taken in turn" \
+  "(S: 10 contacts, T: 3000):"
 python3 - "$work/times.json" <<'EOF'
 import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-cpu = lambda r: (r["user"] + r["system"]) * 1000
-hello = cpu(results[0])
-floors = {r["command"].split()[-1]: cpu(r) for r in results if "floor_export" in r["command"]}
-for r in results:
-    line = (f"  {r['command'].split('/')[-1] if r is results[0] else r['command']:60} "
-            f"{cpu(r):6.2f} ms  ratio to hello-world {cpu(r) / hello:5.2f}")
-    if "--export" in r["command"]:
-        line += f"  to floor_export {cpu(r) / floors[r['command'].split()[-1]]:5.2f}"
+times = {c: t["median"] for c, t in json.load(open(sys.argv[1])).items()}
+hello = next(iter(times.values()))
+floors = {c.split()[-1]: t for c, t in times.items() if "floor_export" in c}
+for i, (command, cpu) in enumerate(times.items()):
+    line = (f"  {command.split('/')[-1] if i == 0 else command:60} "
+            f"{cpu:6.2f} ms  ratio to hello-world {cpu / hello:5.2f}")
+    if "--export" in command:
+        line += f"  to floor_export {cpu / floors[command.split()[-1]]:5.2f}"
     print(line)
 EOF
