@@ -106,10 +106,10 @@ class Console {
   // one, so that the program can look at outside things from its own flow. It must return at
   // once: a key waits for it.
   void SetKeyWaitHook(std::function<void()> hook) { keyWaitHook_ = std::move(hook); }
-  // How many ticks from now the wait for a key may sleep through, asked at each wake-up: the
-  // ticks slept through are each handled when it wakes, before anything is shown, so it
-  // must wake by the tick whose handling shows something or the hook that must look out.
-  // Without one, or for 1, it wakes at every tick.
+  // How many ticks after the last one handled the wait for a key may sleep through, asked at
+  // each wake-up: the ticks slept through are each handled when it wakes, before anything is
+  // shown, so it must wake by the tick whose handling shows something or when the hook must
+  // look out. Without one, or for 1, it wakes at every tick.
   void SetQuietTicks(std::function<std::uint64_t()> quiet) { quietTicks_ = std::move(quiet); }
   // A line typed with echo at the cursor and Backspace, ended by Enter (at most 255).
   std::string ReadLine();
