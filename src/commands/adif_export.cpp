@@ -31,6 +31,24 @@ class Unblanked {
   std::size_t size_ = 0;
 };
 
+// The ADIF date of a stored DDMMYY, YYYYMMDD as far as the field holds its parts.
+class AdifDateText {
+ public:
+  explicit AdifDateText(std::string_view stored) {
+    const DateParts parts = PartsOfDate(stored);
+    for (const std::string_view part :
+         {CenturyOf(parts.year), parts.year, parts.month, parts.day}) {
+      std::copy(part.begin(), part.end(), chars_ + size_);
+      size_ += part.size();
+    }
+  }
+  std::string_view view() const { return {chars_, size_}; }
+
+ private:
+  char chars_[8];
+  std::size_t size_ = 0;
+};
+
 // A contact's two lines are put together here and added to the text in one piece: a log of
 // thousands of contacts would otherwise be tens of thousands of small appends.
 class ContactLines {
@@ -60,14 +78,7 @@ void AddContact(std::string& out, const QsoRecord& qso) {
   ContactLines lines;
   // The whole call: one cut to 12 characters would name another station.
   lines.Field("<call:", Unblanked(qso.call).view());
-  const DateParts parts = PartsOfDate(qso.date.view());
-  char date[8];
-  std::size_t dateSize = 0;
-  for (const std::string_view part : {CenturyOf(parts.year), parts.year, parts.month, parts.day}) {
-    std::copy(part.begin(), part.end(), date + dateSize);
-    dateSize += part.size();
-  }
-  lines.Field("<qso_date:", std::string_view(date, dateSize), ":d>");
+  lines.Field("<qso_date:", AdifDateText(qso.date.view()).view(), ":d>");
   lines.Field("<time_on:", qso.time.view());
   // "160" gives 160m, "80 " 80m.
   lines.Field("<band:", (Unblanked(qso.band) += 'm').view());
@@ -85,14 +96,7 @@ constexpr std::size_t kMostContactBytes = 160;
 
 }  // namespace
 
-std::string AdifDate(std::string_view stored) {
-  const DateParts date = PartsOfDate(stored);
-  std::string value(CenturyOf(date.year));
-  value += date.year;
-  value += date.month;
-  value += date.day;
-  return value;
-}
+std::string AdifDate(std::string_view stored) { return std::string(AdifDateText(stored).view()); }
 
 std::string AdifText(const ExportInput& in) {
   std::string out;
