@@ -157,9 +157,9 @@ std::uint8_t Console::ReadKey() {
     PumpTicks();
     if (keyWaitHook_) keyWaitHook_();
     Refresh();
-    const std::uint64_t quiet = quietTicks_ ? quietTicks_() : 1;
+    const std::uint64_t quiet = quietTicks_ ? std::max<std::uint64_t>(1, quietTicks_()) : 1;
     // Every wake-up costs the machine more than the little it does: none without a need.
-    auto wait = quiet > 1 ? machine_.UntilTick(ticksSeen_ + quiet) : machine_.UntilNextTick();
+    auto wait = machine_.UntilTick(ticksSeen_ + quiet);
     if (wait.count() <= 0) wait = std::chrono::milliseconds(1);
     TakeKey(wait);
   }

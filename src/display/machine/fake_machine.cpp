@@ -45,10 +45,6 @@ bool FakeMachine::SetDate(int day, int month, int year) {
 
 std::uint64_t FakeMachine::PeriodicTicks() { return civil::PeriodicTicksIn(elapsedMicros_); }
 
-std::chrono::milliseconds FakeMachine::UntilNextTick() {
-  return std::chrono::milliseconds((civil::MicrosUntilNextTick(elapsedMicros_) + 999) / 1000);
-}
-
 std::chrono::milliseconds FakeMachine::UntilTick(std::uint64_t tick) {
   return std::chrono::milliseconds((civil::MicrosUntilTick(elapsedMicros_, tick) + 999) / 1000);
 }

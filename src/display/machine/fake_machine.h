@@ -28,7 +28,6 @@ class FakeMachine : public Machine {
   bool SetTime(int hour, int minute, int second, int hundredths) override;
   bool SetDate(int day, int month, int year) override;
   std::uint64_t PeriodicTicks() override;
-  std::chrono::milliseconds UntilNextTick() override;
   std::chrono::milliseconds UntilTick(std::uint64_t tick) override;
   void Sleep(std::chrono::microseconds duration) override;
   std::filesystem::path PathOf(std::string_view name) override;

@@ -43,10 +43,10 @@ class Machine {
 
   // Periodic ticks (about 18.2 a second) counted on a monotonic clock since the machine started.
   virtual std::uint64_t PeriodicTicks() = 0;
-  // Time until the next periodic tick, for waiting on keys without missing a tick, or until
-  // the tick of that number (at least 1 ms).
-  virtual std::chrono::milliseconds UntilNextTick() = 0;
+  // Time until the periodic tick of that number (at least 1 ms), or until the next one: for
+  // waiting on keys without missing a tick.
   virtual std::chrono::milliseconds UntilTick(std::uint64_t tick) = 0;
+  std::chrono::milliseconds UntilNextTick() { return UntilTick(PeriodicTicks() + 1); }
   // Let time pass (the real machine sleeps; the fake one moves its clock).
   virtual void Sleep(std::chrono::microseconds duration) = 0;
 

@@ -51,11 +51,6 @@ static std::int64_t ElapsedMicros(std::chrono::steady_clock::time_point start) {
 
 std::uint64_t RealMachine::PeriodicTicks() { return civil::PeriodicTicksIn(ElapsedMicros(start_)); }
 
-std::chrono::milliseconds RealMachine::UntilNextTick() {
-  return std::chrono::milliseconds((civil::MicrosUntilNextTick(ElapsedMicros(start_)) + 999) /
-                                   1000);
-}
-
 std::chrono::milliseconds RealMachine::UntilTick(std::uint64_t tick) {
   return std::chrono::milliseconds((civil::MicrosUntilTick(ElapsedMicros(start_), tick) + 999) /
                                    1000);
