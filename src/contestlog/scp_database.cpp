@@ -107,11 +107,17 @@ constexpr std::array<bool, 256> kPlainCallByte = [] {
   return table;
 }();
 
+bool IsPlainCall(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return kPlainCallByte[static_cast<unsigned char>(c)]; });
+}
+
 // Of 64 bytes from p: bit k of newline is set where p[k] is '\n', of other where p[k] is
 // neither that nor a plain call byte.
 struct ByteKinds {
   std::uint64_t newline = 0;
   std::uint64_t other = 0;
+  friend bool operator==(const ByteKinds&, const ByteKinds&) = default;
 };
 
 // The byte-at-a-time way, for machines without SSE2; a debug build checks the other against it.
@@ -146,7 +152,7 @@ ByteKinds KindsOf64(const char* p) {
     kinds.newline |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(newline))} << shift;
     kinds.other |= std::uint64_t{static_cast<std::uint16_t>(~_mm_movemask_epi8(known))} << shift;
   }
-  assert(kinds.newline == KindsOf64Plain(p).newline && kinds.other == KindsOf64Plain(p).other);
+  assert(kinds == KindsOf64Plain(p));
   return kinds;
 #else
   return KindsOf64Plain(p);
@@ -223,8 +229,7 @@ class ScpParser {
       std::string_view line = whole;
       if (!plain && !line.empty() && line.back() == '\r') {  // a CR LF end
         line.remove_suffix(1);
-        plain = std::all_of(line.begin(), line.end(),
-                            [](char c) { return kPlainCallByte[static_cast<unsigned char>(c)]; });
+        plain = IsPlainCall(line);
       }
       if (plain && !line.empty() && line.size() <= kScpMaxCall) {
         ++lineNumber_;
@@ -263,10 +268,7 @@ class ScpParser {
     if (line.empty() || line.front() == '#') return true;
     const auto where = [&] { return "line " + std::to_string(lineNumber_); };
     if (line.size() > kScpMaxCall) return Refuse(where() + " is longer than a call of 14");
-    for (char c : line) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (!InCalls(c)) return Refuse(where() + " is not a call");
-    }
+    if (!IsPlainCall(line)) return Refuse(where() + " is not a call");
     Take(line);
     return true;
   }
