@@ -237,14 +237,18 @@ std::string RepeatedEntries(int count) {
   return text;
 }
 
-TEST(LoadCountryFileTest, ShowsTitleAndCountThenTakesTheKeyAndAnyTypedAhead) {
+// The loader on the headless front end, in a folder of its own.
+struct LoadCountryFileTest : ::testing::Test {
   testing::TempDir dir;
-  dir.Write("CTCTY.DAT", "## Country file of 1 June\r\n" + RepeatedEntries(250));
-  FakeMachine machine(dir.path());
-  HeadlessFrontEnd fe(machine);
-  fe.Key('x').Key('y').Extended(key::kF11).Key('z');
-  Console con(fe, machine);
+  FakeMachine machine{dir.path()};
+  HeadlessFrontEnd fe{machine};
+  Console con{fe, machine};
   PrefixTable table;
+};
+
+TEST_F(LoadCountryFileTest, ShowsTitleAndCountThenTakesTheKeyAndAnyTypedAhead) {
+  dir.Write("CTCTY.DAT", "## Country file of 1 June\r\n" + RepeatedEntries(250));
+  fe.Key('x').Key('y').Extended(key::kF11).Key('z');
 
   LoadCountryFile(con, machine, table);
 
@@ -256,14 +260,9 @@ TEST(LoadCountryFileTest, ShowsTitleAndCountThenTakesTheKeyAndAnyTypedAhead) {
   ASSERT_NE(FindPrefix(table, "P249"), nullptr);
 }
 
-TEST(LoadCountryFileTest, TheCountTakesInTheWholeCalls) {
-  testing::TempDir dir;
+TEST_F(LoadCountryFileTest, TheCountTakesInTheWholeCalls) {
   dir.Write("CTCTY.DAT", RepeatedEntries(3) + "=3 W      W1AW,K1ABC/P,\r\n");
-  FakeMachine machine(dir.path());
-  HeadlessFrontEnd fe(machine);
   fe.Key(' ');
-  Console con(fe, machine);
-  PrefixTable table;
 
   LoadCountryFile(con, machine, table);
   EXPECT_EQ(ScreenText(con.screen(), 1),
@@ -273,14 +272,9 @@ TEST(LoadCountryFileTest, TheCountTakesInTheWholeCalls) {
 
 // The logger's start leaves the index to the first call looked up: until then the searches
 // scan, with the same answers.
-TEST(LoadCountryFileTest, TheIndexIsMadeAtItsFirstUseOnce) {
-  testing::TempDir dir;
+TEST_F(LoadCountryFileTest, TheIndexIsMadeAtItsFirstUseOnce) {
   dir.Write("CTCTY.DAT", RepeatedEntries(300) + "=3 W      P1,K1ABC/P,\r\n");
-  FakeMachine machine(dir.path());
-  HeadlessFrontEnd fe(machine);
   fe.Key(' ');
-  Console con(fe, machine);
-  PrefixTable table;
   LoadCountryFile(con, machine, table);
   EXPECT_TRUE(table.index.slots.empty());
 
@@ -306,25 +300,15 @@ TEST(LoadCountryFileTest, TheIndexIsMadeAtItsFirstUseOnce) {
   EXPECT_EQ(table.index.slots.data(), slots);
 }
 
-TEST(LoadCountryFileTest, WaitsForAKeyAfterTheCount) {
-  testing::TempDir dir;
+TEST_F(LoadCountryFileTest, WaitsForAKeyAfterTheCount) {
   dir.Write("CTCTY.DAT", RepeatedEntries(3));
-  FakeMachine machine(dir.path());
-  HeadlessFrontEnd fe(machine);
-  Console con(fe, machine);
-  PrefixTable table;
 
   EXPECT_THROW(LoadCountryFile(con, machine, table), ScriptEnded);
   EXPECT_EQ(ScreenText(con.screen(), 1),
             Row("CTCTY.DAT -> 3 prefixes installed.           ...any key..."));
 }
 
-TEST(LoadCountryFileTest, AnUnreadableFileIsARunTimeError) {
-  testing::TempDir dir;
-  FakeMachine machine(dir.path());
-  HeadlessFrontEnd fe(machine);
-  Console con(fe, machine);
-  PrefixTable table;
+TEST_F(LoadCountryFileTest, AnUnreadableFileIsARunTimeError) {
   EXPECT_THROW(LoadCountryFile(con, machine, table), RuntimeError);
 }
 
