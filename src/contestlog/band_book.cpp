@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <bit>
 #include <string>
+#include <vector>
 
 #include "contestlog/contest_log.h"
 #include "contestlog/log_view.h"
@@ -81,15 +82,27 @@ bool AddDistrict(BandBook& book, ContestLog& log, int index, std::string_view ex
 // and a full list takes nothing more.
 class RecountIndex {
  public:
-  RecountIndex() = default;
-  // Starts from the lists as they are: each up to its first empty entry.
-  explicit RecountIndex(const BandBook& book) {
+  // Room for what `contacts` contacts can add to the lists as they are: at most a country and
+  // a district each, and never more than a list holds; at most half the slots are ever used.
+  RecountIndex(const BandBook& book, int contacts) {
+    std::size_t most = 0;
     for (BandIndex b = 1; b <= kBandCount; ++b) {
       const auto& entries = book.lists[static_cast<std::size_t>(b)].entries;
       int& length = lengths_[static_cast<std::size_t>(b)];
       while (length < kMultListSize && !entries[static_cast<std::size_t>(length)].empty()) {
-        Insert(b, Pack(entries[static_cast<std::size_t>(length)]));
         ++length;
+      }
+      most = std::max(most, static_cast<std::size_t>(length));
+    }
+    most = std::min<std::size_t>(most + 2 * static_cast<std::size_t>(std::max(contacts, 0)),
+                                 kMultListSize);
+    slots_ = std::bit_ceil(std::max<std::size_t>(2 * most, 16));
+    table_.assign(slots_ * (kBandCount + 1), 0);
+    // Starts from the lists as they are: each up to its first empty entry.
+    for (BandIndex b = 1; b <= kBandCount; ++b) {
+      const auto& entries = book.lists[static_cast<std::size_t>(b)].entries;
+      for (int k = 0; k < lengths_[static_cast<std::size_t>(b)]; ++k) {
+        Insert(b, Pack(entries[static_cast<std::size_t>(k)]));
       }
     }
   }
@@ -100,11 +113,11 @@ class RecountIndex {
     BandTotals& totals = book.totals[static_cast<std::size_t>(b)];
     int& length = lengths_[static_cast<std::size_t>(b)];
     const std::uint64_t key = Pack(text);
-    std::size_t slot = Hash(key) & (kSlots - 1);
-    auto& band = slots_[static_cast<std::size_t>(b)];
+    std::uint64_t* band = Band(b);
+    std::size_t slot = Hash(key) & (slots_ - 1);
     while (band[slot] != 0) {
       if (band[slot] == key) return false;
-      slot = (slot + 1) & (kSlots - 1);
+      slot = (slot + 1) & (slots_ - 1);
     }
     if (length >= kMultListSize) return false;
     band[slot] = key;
@@ -115,14 +128,14 @@ class RecountIndex {
   }
 
  private:
+  std::uint64_t* Band(BandIndex b) { return table_.data() + static_cast<std::size_t>(b) * slots_; }
+
   void Insert(BandIndex b, std::uint64_t key) {
-    auto& band = slots_[static_cast<std::size_t>(b)];
-    std::size_t slot = Hash(key) & (kSlots - 1);
-    while (band[slot] != 0 && band[slot] != key) slot = (slot + 1) & (kSlots - 1);
+    std::uint64_t* band = Band(b);
+    std::size_t slot = Hash(key) & (slots_ - 1);
+    while (band[slot] != 0 && band[slot] != key) slot = (slot + 1) & (slots_ - 1);
     band[slot] = key;
   }
-
-  static constexpr std::size_t kSlots = 1024;  // well above the 250 a list holds
 
   // The length and the characters of a text: never 0 for a text that is not empty.
   static std::uint64_t Pack(const FixedText<6>& text) {
@@ -135,7 +148,8 @@ class RecountIndex {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40);
   }
 
-  std::array<std::array<std::uint64_t, kSlots>, kBandCount + 1> slots_{};
+  std::size_t slots_ = 0;             // of each band, a power of two
+  std::vector<std::uint64_t> table_;  // the bands' slots one after the other, band 0 unused
   std::array<int, kBandCount + 1> lengths_{};  // entries before each list's first empty one
 };
 
@@ -185,15 +199,15 @@ void ApplyLoadRule(BandBook& book, ContestLog& log, int index) {
 }
 
 void ApplyLoadRules(BandBook& book, ContestLog& log, int last) {
-  auto index = std::make_unique<RecountIndex>(book);
+  RecountIndex index(book, last);
   for (int k = 1; k <= last; ++k) {
     const BandIndex b = BandOf(log, k);
     QsoRecord& qso = log.at(k);
-    if (!index->AddIfNew(book, b, qso.countryPrefix)) qso.countryPrefix.Clear();
+    if (!index.AddIfNew(book, b, qso.countryPrefix)) qso.countryPrefix.Clear();
     if (HoldsDistrict(qso) && CountsDistricts(b)) {
       const FixedText<6> key = DistrictKey(qso.exchangeReceived);
       qso.district.Clear();
-      if (index->AddIfNew(book, b, key)) qso.district = key.view().substr(0, 3);
+      if (index.AddIfNew(book, b, key)) qso.district = key.view().substr(0, 3);
     }
     CountContact(book, b, qso);
   }
@@ -205,7 +219,7 @@ void RecountLog(BandBook& book, ContestLog& log, int edited, const CountryResolv
     book.lists[b] = BandMultList{};
     book.totals[b] = BandTotals{};
   }
-  auto index = std::make_unique<RecountIndex>();
+  RecountIndex index(book, log.next - 1);
   for (int j = 1; j <= log.next - 1; ++j) {
     const BandIndex b = BandOf(log, j);
     if (j == edited) WriteAtCurrentRow(screen.con, screen.view, kDistrictColumn, "    ");
@@ -215,7 +229,7 @@ void RecountLog(BandBook& book, ContestLog& log, int edited, const CountryResolv
       FixedText<6> country;
       std::uint8_t points = 0;
       resolve(qso, country, points);
-      first = index->AddIfNew(book, b, country);
+      first = index.AddIfNew(book, b, country);
       if (first) {
         qso.countryPrefix = country.view();  // the bytes after the text stay as stored
         qso.points = points;
@@ -234,7 +248,7 @@ void RecountLog(BandBook& book, ContestLog& log, int edited, const CountryResolv
     if (HoldsDistrict(qso) && CountsDistricts(b)) {
       const FixedText<6> key = DistrictKey(qso.exchangeReceived);
       qso.district.Clear();
-      if (index->AddIfNew(book, b, key)) {
+      if (index.AddIfNew(book, b, key)) {
         qso.district = key.view().substr(0, 3);
         if (j == log.current) {
           WriteAtCurrentRow(screen.con, screen.view, kDistrictColumn, qso.district);

@@ -341,30 +341,37 @@ TEST(BandBook, RecountBuildsTheSameBookAsWalkingTheLists) {
   }
 }
 
-// The load searches the lists through an index: the same book and records as walking them,
-// from empty lists and from lists that already hold entries.
+// The load searches the lists through an index sized by the log: the same book and records as
+// walking them, from empty lists and from lists that already hold entries, for a log of a
+// contact or two as for one that fills a list.
 TEST(BandBook, IndexedLoadRuleGivesWhatWalkingTheListsGives) {
   FakeResolver resolver;
-  const ContestLog log = MixedLog(resolver);
-  for (const bool seeded : {false, true}) {
-    BandBook byWalk, byIndex;
-    if (seeded) {
-      for (const char* country : {"10005", "DL   ", "10250"}) {
-        for (BandIndex b = 1; b <= kBandCount; ++b) {
-          ContestLog one = MakeLog({{"X", BandTable[static_cast<std::size_t>(b)]}});
-          CheckCountryMult(byWalk, one, 1, country, MultAction::Add);
-          CheckCountryMult(byIndex, one, 1, country, MultAction::Add);
+  const ContestLog full = MixedLog(resolver);
+  for (const int contacts : {1, 2, 9, 60, full.next - 1}) {
+    for (const bool seeded : {false, true}) {
+      ContestLog log = full;
+      log.next = log.current = contacts + 1;
+      BandBook byWalk, byIndex;
+      if (seeded) {
+        for (const char* country : {"10005", "DL   ", "10250"}) {
+          for (BandIndex b = 1; b <= kBandCount; ++b) {
+            ContestLog one = MakeLog({{"X", BandTable[static_cast<std::size_t>(b)]}});
+            CheckCountryMult(byWalk, one, 1, country, MultAction::Add);
+            CheckCountryMult(byIndex, one, 1, country, MultAction::Add);
+          }
         }
       }
-    }
-    ContestLog walked = log, indexed = log;
-    LoadAll(byWalk, walked);
-    ApplyLoadRules(byIndex, indexed, indexed.next - 1);
-    SCOPED_TRACE(seeded ? "seeded" : "from empty");
-    ExpectSameBooks(byIndex, byWalk);
-    EXPECT_EQ(byWalk.totals[2].multCount, kMultListSize);
-    for (int j = 1; j < log.next; ++j) {
-      ASSERT_EQ(EncodeQso(indexed.at(j)), EncodeQso(walked.at(j))) << j;
+      ContestLog walked = log, indexed = log;
+      LoadAll(byWalk, walked);
+      ApplyLoadRules(byIndex, indexed, indexed.next - 1);
+      SCOPED_TRACE(std::string(seeded ? "seeded, " : "from empty, ") + std::to_string(contacts));
+      ExpectSameBooks(byIndex, byWalk);
+      if (contacts == full.next - 1) {
+        EXPECT_EQ(byWalk.totals[2].multCount, kMultListSize);
+      }
+      for (int j = 1; j < log.next; ++j) {
+        ASSERT_EQ(EncodeQso(indexed.at(j)), EncodeQso(walked.at(j))) << j;
+      }
     }
   }
 }
