@@ -20,8 +20,10 @@ void Console::SetWindow(int x1, int y1, int x2, int y2) {
 
 void Console::ClearWindow() {
   screenChanged_ = true;
-  for (int row = y1_; row <= y2_; ++row)
-    for (int col = x1_; col <= x2_; ++col) screen_.at(col, row) = Cell{' ', attr_};
+  for (int row = y1_; row <= y2_; ++row) {
+    Cell* cells = &screen_.at(x1_, row);
+    std::fill(cells, cells + windowWidth(), Cell{' ', attr_});
+  }
   cursorX_ = 1;
   cursorY_ = 1;
 }
@@ -71,7 +73,23 @@ void Console::PutChar(std::uint8_t ch) {
 }
 
 void Console::Write(std::string_view text) {
-  for (char c : text) PutChar(static_cast<std::uint8_t>(c));
+  while (!text.empty()) {
+    // The characters before the window's last column only move the cursor on: put together.
+    const auto along = std::min<std::size_t>(
+        text.size(), static_cast<std::size_t>(std::max(windowWidth() - cursorX_, 0)));
+    if (along == 0) {
+      PutChar(static_cast<std::uint8_t>(text.front()));
+      text.remove_prefix(1);
+      continue;
+    }
+    screenChanged_ = true;
+    Cell* cells = &screen_.at(x1_ + cursorX_ - 1, y1_ + cursorY_ - 1);
+    for (std::size_t i = 0; i < along; ++i) {
+      cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attr_};
+    }
+    cursorX_ += static_cast<int>(along);
+    text.remove_prefix(along);
+  }
 }
 
 void Console::WriteChar(std::uint8_t ch) { PutChar(ch); }

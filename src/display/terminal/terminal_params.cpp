@@ -11,24 +11,18 @@
 namespace miru {
 namespace {
 
-std::size_t Digits(unsigned v) {
-  std::size_t n = 1;
-  while (v >= 10) {
-    v /= 10;
-    ++n;
-  }
-  return n;
+// The digits of v from `to` on; returns past them. Byte by byte: the texts are a few bytes,
+// less than a call of memcpy costs.
+char* PutNumber(char* to, unsigned v) {
+  unsigned tens = 1;
+  while (v / tens >= 10) tens *= 10;
+  for (; tens != 0; tens /= 10) *to++ = static_cast<char>('0' + v / tens % 10);
+  return to;
 }
 
-void AppendNumber(std::string& out, unsigned v) {
-  char buf[12];
-  char* end = buf + sizeof buf;
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  out.append(p, static_cast<std::size_t>(end - p));
+char* PutText(char* to, const std::string& text) {
+  for (const char c : text) *to++ = c;
+  return to;
 }
 
 // The runs of decimal digits in s, as [begin, end) pairs.
@@ -95,7 +89,8 @@ bool ParamCap::Recognise(int params) {
   const std::string zero = params == 1 ? Param(cap_, 0) : Param(cap_, 0, 0);
   const auto runs = DigitRuns(zero);
   auto agrees = [&] {
-    if (offset1_ > 1 || offset2_ > 1) return false;
+    fixed_ = prefix_.size() + middle_.size() + suffix_.size();
+    if (offset1_ > 1 || offset2_ > 1 || fixed_ > kMostFixed) return false;
     direct_ = true;
     std::string mine;
     bool all = true;
@@ -131,6 +126,7 @@ bool ParamCap::Recognise(int params) {
   prefix_.clear();
   middle_.clear();
   suffix_.clear();
+  fixed_ = 0;
   offset1_ = offset2_ = 0;
   return false;
 }
@@ -157,28 +153,24 @@ const std::string& ParamCap::Cached(int a, int b) const {
   return it->second;
 }
 
-std::size_t ParamCap::Length(int a) const {
-  if (cap_.empty()) return 0;
-  if (!direct_ || a < 0) return Cached(a).size();
-  return prefix_.size() + Digits(static_cast<unsigned>(a + offset1_)) + suffix_.size();
+std::size_t ParamCap::OtherLength(int a) const { return cap_.empty() ? 0 : Cached(a).size(); }
+
+std::size_t ParamCap::OtherLength(int a, int b) const {
+  return cap_.empty() ? 0 : Cached(a, b).size();
 }
 
-std::size_t ParamCap::Length(int a, int b) const {
-  if (cap_.empty()) return 0;
-  if (!direct_ || a < 0 || b < 0) return Cached(a, b).size();
-  return prefix_.size() + Digits(static_cast<unsigned>(a + offset1_)) + middle_.size() +
-         Digits(static_cast<unsigned>(b + offset2_)) + suffix_.size();
-}
-
+// A direct form is put together on the stack and appended in one piece.
 void ParamCap::Append(std::string& out, int a) const {
   if (cap_.empty()) return;
   if (!direct_ || a < 0) {
     out += Cached(a);
     return;
   }
-  out += prefix_;
-  AppendNumber(out, static_cast<unsigned>(a + offset1_));
-  out += suffix_;
+  char bytes[kMostFixed + 10];
+  char* end = PutText(bytes, prefix_);
+  end = PutNumber(end, static_cast<unsigned>(a + offset1_));
+  end = PutText(end, suffix_);
+  out.append(bytes, static_cast<std::size_t>(end - bytes));
 }
 
 void ParamCap::Append(std::string& out, int a, int b) const {
@@ -187,11 +179,13 @@ void ParamCap::Append(std::string& out, int a, int b) const {
     out += Cached(a, b);
     return;
   }
-  out += prefix_;
-  AppendNumber(out, static_cast<unsigned>(a + offset1_));
-  out += middle_;
-  AppendNumber(out, static_cast<unsigned>(b + offset2_));
-  out += suffix_;
+  char bytes[kMostFixed + 20];
+  char* end = PutText(bytes, prefix_);
+  end = PutNumber(end, static_cast<unsigned>(a + offset1_));
+  end = PutText(end, middle_);
+  end = PutNumber(end, static_cast<unsigned>(b + offset2_));
+  end = PutText(end, suffix_);
+  out.append(bytes, static_cast<std::size_t>(end - bytes));
 }
 
 }  // namespace miru

@@ -30,19 +30,40 @@ class ParamCap {
   bool empty() const { return cap_.empty(); }
   bool direct() const { return direct_; }
 
-  std::size_t Length(int a) const;
-  std::size_t Length(int a, int b) const;
+  // The painter measures every way of each move: the direct form is measured inline.
+  std::size_t Length(int a) const {
+    if (direct_ && a >= 0) return fixed_ + Digits(static_cast<unsigned>(a + offset1_));
+    return OtherLength(a);
+  }
+  std::size_t Length(int a, int b) const {
+    if (direct_ && a >= 0 && b >= 0) {
+      return fixed_ + Digits(static_cast<unsigned>(a + offset1_)) +
+             Digits(static_cast<unsigned>(b + offset2_));
+    }
+    return OtherLength(a, b);
+  }
   void Append(std::string& out, int a) const;
   void Append(std::string& out, int a, int b) const;
 
  private:
+  static std::size_t Digits(unsigned v) {
+    std::size_t n = 1;
+    for (; v >= 10; v /= 10) ++n;
+    return n;
+  }
   bool Recognise(int params);
+  std::size_t OtherLength(int a) const;
+  std::size_t OtherLength(int a, int b) const;
   const std::string& Cached(int a) const;
   const std::string& Cached(int a, int b) const;
+
+  // The text around the numbers of a direct form is short; a longer one goes through tiparm.
+  static constexpr std::size_t kMostFixed = 32;
 
   std::string cap_;
   bool direct_ = false;
   std::string prefix_, middle_, suffix_;
+  std::size_t fixed_ = 0;  // the bytes of prefix_, middle_ and suffix_
   int offset1_ = 0, offset2_ = 0;
   mutable std::vector<std::string> one_;
   mutable std::unordered_map<std::uint64_t, std::string> two_;
