@@ -62,6 +62,10 @@ TEST(ParamCap, KnowsTheDecimalFormsAndFallsBackForOthers) {
       {"\x1b=%p1%' '%+%c%p2%' '%+%c", 2, false},  // characters, not digits (VT52 style)
       {"\x1b[%p1%{8}%<%t3%p1%d%e38;5;%p1%d%;m", 1, false},
       {"\x1b[%p2%d;%p1%dR", 2, false},  // the column first
+      // Decimal, but more text around the numbers than the direct form puts together.
+      {"\x1b[0m\x1b[0m\x1b[0m\x1b[0m\x1b[0m\x1b[0m\x1b[0m\x1b[0m\x1b[0m\x1b[%i%p1%d;%p2%dH", 2,
+       false},
+      {"\x1b[%p1%dX\x1b[0m\x1b[0m\x1b[0m\x1b[0m\x1b[0m\x1b[0m\x1b[0m\x1b[0m\x1b[0m", 1, false},
   };
   for (const Case& c : cases) {
     const ParamCap p(c.cap, c.params);
@@ -71,9 +75,11 @@ TEST(ParamCap, KnowsTheDecimalFormsAndFallsBackForOthers) {
       if (c.params == 1) {
         p.Append(mine, a);
         EXPECT_EQ(mine, Param(c.cap, a)) << c.cap;
+        EXPECT_EQ(p.Length(a), mine.size()) << c.cap;
       } else {
         p.Append(mine, a, 99 - a);
         EXPECT_EQ(mine, Param(c.cap, a, 99 - a)) << c.cap;
+        EXPECT_EQ(p.Length(a, 99 - a), mine.size()) << c.cap;
       }
     }
   }
